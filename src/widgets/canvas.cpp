@@ -1,0 +1,249 @@
+#include "widgets/canvas.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+struct Box {
+    double left, top, right, bottom;
+
+    static Box FromCorners(int x1, int y1, int x2, int y2) {
+        return {double(std::min(x1, x2)), double(std::min(y1, y2)), double(std::max(x1, x2)),
+                double(std::max(y1, y2))};
+    }
+    bool Contains(QPointF p) const {
+        return p.x() > left && p.x() < right && p.y() > top && p.y() < bottom;
+    }
+};
+
+// An axis-aligned ellipse, and the parts of its outline that fall inside a clip box.
+// Only those parts are turned into points, so a huge ellipse costs no more than a small one.
+struct EllipseGeometry {
+    double cx, cy, rx, ry;
+
+    QPointF At(double angle) const {
+        return {cx + rx * std::cos(angle), cy + ry * std::sin(angle)};
+    }
+    bool Encloses(QPointF p) const {
+        const double dx = (p.x() - cx) / rx, dy = (p.y() - cy) / ry;
+        return dx * dx + dy * dy < 1;
+    }
+
+    // The angle step whose chords stray from the curve by at most a twentieth of a pixel.
+    double Step() const {
+        constexpr double kTolerance = 0.05;
+        const double radius = std::max(rx, ry);
+        const double step =
+            radius > kTolerance ? 2 * std::acos(1 - kTolerance / radius) : std::numbers::pi;
+        return std::min(step, std::numbers::pi / 8);
+    }
+
+    // The angle intervals, in order, where the outline runs inside the clip box.
+    std::vector<std::pair<double, double>> VisibleArcs(const Box& clip) const {
+        std::vector<double> cuts{0, kTwoPi};
+        for (double x : {clip.left, clip.right}) {
+            const double c = (x - cx) / rx;
+            if (std::abs(c) < 1) {
+                const double a = std::acos(c);
+                cuts.insert(cuts.end(), {a, kTwoPi - a});
+            }
+        }
+        for (double y : {clip.top, clip.bottom}) {
+            const double s = (y - cy) / ry;
+            if (std::abs(s) < 1) {
+                const double a = std::asin(s);
+                cuts.insert(cuts.end(), {a < 0 ? a + kTwoPi : a, std::numbers::pi - a});
+            }
+        }
+        std::sort(cuts.begin(), cuts.end());
+
+        std::vector<std::pair<double, double>> arcs;
+        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+            const double from = cuts[i], to = cuts[i + 1];
+            if (to <= from || !clip.Contains(At((from + to) / 2)))
+                continue;
+            if (!arcs.empty() && arcs.back().second == from)
+                arcs.back().second = to;
+            else
+                arcs.emplace_back(from, to);
+        }
+        // An arc running through angle 0 was cut there; join its two halves.
+        if (arcs.size() > 1 && arcs.front().first == 0 && arcs.back().second == kTwoPi) {
+            arcs.back().second = kTwoPi + arcs.front().second;
+            arcs.erase(arcs.begin());
+        }
+        return arcs;
+    }
+
+    QPolygonF Trace(double from, double to) const {
+        const int steps = std::max(1, int(std::ceil((to - from) / Step())));
+        QPolygonF points;
+        points.reserve(steps + 1);
+        for (int i = 0; i <= steps; ++i)
+            points << At(from + (to - from) * i / steps);
+        return points;
+    }
+};
+
+// The convex polygon with these corners, in order around it.
+QPolygonF AroundCentre(std::vector<QPointF> corners) {
+    QPointF centre;
+    for (const QPointF& p : corners)
+        centre += p;
+    centre /= double(corners.size());
+    std::sort(corners.begin(), corners.end(), [centre](QPointF a, QPointF b) {
+        return std::atan2(a.y() - centre.y(), a.x() - centre.x()) <
+               std::atan2(b.y() - centre.y(), b.x() - centre.x());
+    });
+    return QPolygonF(corners.begin(), corners.end());
+}
+
+} // namespace
+
+TCanvas::TCanvas(QSize size) : bitmap_(size, QImage::Format_RGB32) { bitmap_.fill(Qt::black); }
+
+int TCanvas::PenWidth() const { return std::max(1, Pen.Width); }
+
+// How far the pen's ink reaches beyond the geometry it strokes: half the width for round
+// ends, up to width / sqrt(2) for the square ends of a one-pixel pen, plus a pixel of
+// rounding on each side. width * 3/4 + 2 covers all of these.
+double TCanvas::Reach() const { return PenWidth() * 3 / 4 + 2; }
+
+void TCanvas::SetUpPen(QPainter& painter) const {
+    const int width = PenWidth();
+    QPen pen(ToQColor(Pen.Color), width, Qt::SolidLine, width == 1 ? Qt::SquareCap : Qt::RoundCap,
+             width == 1 ? Qt::MiterJoin : Qt::RoundJoin);
+    painter.setPen(pen);
+}
+
+void TCanvas::Changed(double left, double top, double right, double bottom) {
+    const double reach = Reach();
+    const Box area{std::max(left - reach, 0.0), std::max(top - reach, 0.0),
+                   std::min(right + reach + 1, double(bitmap_.width())),
+                   std::min(bottom + reach + 1, double(bitmap_.height()))};
+    if (area.left >= area.right || area.top >= area.bottom || !OnChange)
+        return;
+    OnChange(QRect(QPoint(int(area.left), int(area.top)),
+                   QPoint(int(std::ceil(area.right)) - 1, int(std::ceil(area.bottom)) - 1)));
+}
+
+void TCanvas::DrawSegment(QPainter& painter, QPointF from, QPointF to) const {
+    SetUpPen(painter);
+    if (from == to)
+        painter.drawPoint(from); // drawLine() leaves no mark for a zero-length line
+    else
+        painter.drawLine(from, to);
+}
+
+void TCanvas::FillRect(int x1, int y1, int x2, int y2) {
+    const int left = std::clamp(std::min(x1, x2), 0, bitmap_.width());
+    const int right = std::clamp(std::max(x1, x2), 0, bitmap_.width());
+    const int top = std::clamp(std::min(y1, y2), 0, bitmap_.height());
+    const int bottom = std::clamp(std::max(y1, y2), 0, bitmap_.height());
+    if (left == right || top == bottom)
+        return;
+    const QRect area(left, top, right - left, bottom - top);
+    QPainter painter(&bitmap_);
+    painter.fillRect(area, ToQColor(Brush.Color));
+    painter.end();
+    if (OnChange)
+        OnChange(area);
+}
+
+void TCanvas::MoveTo(int x, int y) { PenPos = QPoint(x, y); }
+
+void TCanvas::LineTo(int x, int y) { Line(PenPos.x(), PenPos.y(), x, y); }
+
+void TCanvas::Line(int x1, int y1, int x2, int y2) {
+    QPainter painter(&bitmap_);
+    DrawSegment(painter, QPointF(x1, y1), QPointF(x2, y2));
+    painter.end();
+    PenPos = QPoint(x2, y2);
+    const Box box = Box::FromCorners(x1, y1, x2, y2);
+    Changed(box.left, box.top, box.right, box.bottom);
+}
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    Box box = Box::FromCorners(x1, y1, x2, y2);
+    QPainter painter(&bitmap_);
+    if (box.left == box.right || box.top == box.bottom) {
+        DrawSegment(painter, {box.left, box.top}, {box.right, box.bottom});
+    } else {
+        // Edges beyond the pen's reach off the bitmap are moved in to that distance: what
+        // shows is the same, and the rasterizer never sees a huge figure.
+        const double margin = Reach() + 1;
+        box.left = std::max(box.left, -margin);
+        box.top = std::max(box.top, -margin);
+        box.right = std::min(box.right, bitmap_.width() + margin);
+        box.bottom = std::min(box.bottom, bitmap_.height() + margin);
+        if (box.left >= box.right || box.top >= box.bottom)
+            return;
+        SetUpPen(painter);
+        painter.setBrush(ToQColor(Brush.Color));
+        painter.drawRect(QRectF(box.left, box.top, box.right - box.left, box.bottom - box.top));
+    }
+    painter.end();
+    Changed(box.left, box.top, box.right, box.bottom);
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    const Box box = Box::FromCorners(x1, y1, x2, y2);
+    QPainter painter(&bitmap_);
+    if (box.left == box.right || box.top == box.bottom) {
+        DrawSegment(painter, {box.left, box.top}, {box.right, box.bottom});
+        painter.end();
+        Changed(box.left, box.top, box.right, box.bottom);
+        return;
+    }
+    const EllipseGeometry ellipse{(box.left + box.right) / 2, (box.top + box.bottom) / 2,
+                                  (box.right - box.left) / 2, (box.bottom - box.top) / 2};
+    const double margin = Reach() + 1;
+    const Box clip{-margin, -margin, bitmap_.width() + margin, bitmap_.height() + margin};
+
+    const auto visible = ellipse.VisibleArcs(clip);
+    const bool whole = visible.size() == 1 && visible.front().first == 0 &&
+                       visible.front().second == kTwoPi;
+    std::vector<QPolygonF> arcs;
+    for (auto [from, to] : visible)
+        arcs.push_back(ellipse.Trace(from, to));
+
+    // The inside of the ellipse within the clip box: the visible arcs closed by the parts
+    // of the clip box's edges that lie inside the ellipse.
+    QPolygonF inside;
+    if (whole) {
+        inside = arcs.front();
+    } else {
+        std::vector<QPointF> corners;
+        for (const QPolygonF& arc : arcs)
+            corners.insert(corners.end(), arc.begin(), arc.end());
+        for (QPointF corner : {QPointF(clip.left, clip.top), QPointF(clip.right, clip.top),
+                               QPointF(clip.right, clip.bottom), QPointF(clip.left, clip.bottom)})
+            if (ellipse.Encloses(corner))
+                corners.push_back(corner);
+        if (corners.size() >= 3)
+            inside = AroundCentre(std::move(corners));
+    }
+    if (arcs.empty() && inside.isEmpty())
+        return;
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ToQColor(Brush.Color));
+    painter.drawPolygon(inside);
+    SetUpPen(painter);
+    painter.setBrush(Qt::NoBrush);
+    for (const QPolygonF& arc : arcs) {
+        if (whole)
+            painter.drawPolygon(arc);
+        else
+            painter.drawPolyline(arc);
+    }
+    painter.end();
+    Changed(std::max(box.left, clip.left), std::max(box.top, clip.top),
+            std::min(box.right, clip.right), std::min(box.bottom, clip.bottom));
+}

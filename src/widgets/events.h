@@ -1,0 +1,31 @@
+#pragma once
+
+#include <Qt>
+#include <functional>
+
+// What a mouse handler learns besides the position: the keyboard modifiers and
+// the mouse buttons that are held while the event arrives.
+struct TShiftState {
+    Qt::KeyboardModifiers keys;
+    Qt::MouseButtons buttons;
+};
+
+using TMouseButton = Qt::MouseButton;
+using TNotifyEvent = std::function<void()>;
+using TMouseEvent = std::function<void(TMouseButton, TShiftState, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TShiftState, int x, int y)>;
+
+// Shows the error box for the exception being handled; defined with the application.
+void ShowUnhandledException() noexcept;
+
+// Runs an event handler, if one is bound. An exception is caught right here, before
+// it can unwind through Qt's own frames, and reported like any other escaped one.
+template <class Handler, class... Args> void Fire(const Handler& handler, Args... args) {
+    if (!handler)
+        return;
+    try {
+        handler(args...);
+    } catch (...) {
+        ShowUnhandledException();
+    }
+}

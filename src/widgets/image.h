@@ -1,0 +1,37 @@
+#pragma once
+
+#include "widgets/canvas.h"
+#include "widgets/events.h"
+
+#include <QWidget>
+#include <memory>
+
+// The picture: shows its bitmap unscaled at its top-left corner and reports the mouse.
+//
+// A press of any button captures the mouse until every button is up again, so the moves
+// and the release that follow reach the picture wherever the pointer goes. A release is
+// reported only when it ends a press made on the picture.
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent);
+    ~TImage() override;
+
+    // The bitmap is made on first use, at the picture's size then, and keeps that size.
+    TCanvas& Canvas();
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::unique_ptr<TCanvas> canvas_;
+    bool pressed_ = false;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "widgets/color.h"
+#include "widgets/events.h"
+
+#include <QWidget>
+
+// A rectangle with a one-pixel black outline around a solid fill.
+class TShape : public QWidget {
+    Q_OBJECT
+public:
+    explicit TShape(QWidget* parent);
+
+    TColor BrushColor() const { return brush_; }
+    void SetBrushColor(TColor color);
+
+    TMouseEvent OnMouseDown;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    TColor brush_ = clWhite;
+};

@@ -1,0 +1,12 @@
+#include "widgets/trackbar.h"
+
+TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
+    setRange(1, 20);
+    setValue(1);
+    setSingleStep(1);
+    setPageStep(2);
+    setTickPosition(QSlider::TicksRight);
+    setTickInterval(1);
+    setInvertedAppearance(true); // the minimum at the top
+    setInvertedControls(true);   // and Down moves towards the maximum
+}
