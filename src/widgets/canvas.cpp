@@ -81,12 +81,21 @@ struct EllipseGeometry {
         return arcs;
     }
 
+    // Points along the outline from one angle to another. The ends of the axes are always
+    // among them, so the figure reaches its box exactly on each side.
     QPolygonF Trace(double from, double to) const {
-        const int steps = std::max(1, int(std::ceil((to - from) / Step())));
-        QPolygonF points;
-        points.reserve(steps + 1);
-        for (int i = 0; i <= steps; ++i)
-            points << At(from + (to - from) * i / steps);
+        constexpr double kQuarter = std::numbers::pi / 2;
+        std::vector<double> stops{from};
+        for (int k = int(std::floor(from / kQuarter)) + 1; k * kQuarter < to; ++k)
+            stops.push_back(k * kQuarter);
+        stops.push_back(to);
+        QPolygonF points{At(from)};
+        for (size_t i = 0; i + 1 < stops.size(); ++i) {
+            const double start = stops[i], span = stops[i + 1] - stops[i];
+            const int steps = std::max(1, int(std::ceil(span / Step())));
+            for (int j = 1; j <= steps; ++j)
+                points << At(start + span * j / steps);
+        }
         return points;
     }
 };
