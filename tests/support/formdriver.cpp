@@ -56,6 +56,11 @@ void FormDriver::Key(QWidget* focusOn, Qt::Key key) {
     QTest::keyClick(window(), key);
 }
 
+void FormDriver::Type(const char* text) {
+    for (; *text; ++text)
+        QTest::keyClick(window(), *text);
+}
+
 void FormDriver::SetWidth(int width) {
     Key(form_->TrackBar1, Qt::Key_Home);
     for (int i = 1; i < width; ++i)

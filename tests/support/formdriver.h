@@ -31,6 +31,7 @@ public:
     void Click(QWidget* control, Qt::MouseButton button = Qt::LeftButton);
     void ClickAtWindow(QPoint window, Qt::MouseButton button = Qt::LeftButton);
     void Key(QWidget* focusOn, Qt::Key key);
+    void Type(const char* text); // into the control with the focus
     void SetWidth(int width); // through the track bar, as the user would with the keys
 
     const QImage& Bitmap() const;
