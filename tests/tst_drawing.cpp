@@ -3,6 +3,7 @@
 #include "support/formdriver.h"
 #include "support/testmain.h"
 
+#include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
 
@@ -360,6 +361,33 @@ private slots:
         for (QPoint p : {QPoint(10, 10), QPoint(300, 200), QPoint(20, 220), QPoint(20, 220)})
             driver.Move(p);
         QCOMPARE(driver.Count(kWhite), 377 * 244);
+    }
+
+    // Events that arrive without the rest of their drag, sent straight to the picture: a
+    // release taken by another grab (a window manager's, a popup's) never arrives, and a
+    // popup that swallowed a press can leave its release to the picture.
+    void moveAfterALostReleaseDoesNotDraw() {
+        FormDriver driver;
+        TForm1& form = driver.form();
+        driver.Click(form.ToggleBox1);
+        driver.Press(Qt::LeftButton, {100, 100});
+        driver.Move({150, 100});
+        const QImage stroke = driver.Bitmap();
+        QMouseEvent buttonless(QEvent::MouseMove, QPointF(200, 200), QPointF(200, 200),
+                               Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form.Image1, &buttonless);
+        QCOMPARE(driver.Bitmap(), stroke);
+    }
+    void releaseWithoutAnyPressDoesNothing() {
+        FormDriver driver;
+        TForm1& form = driver.form();
+        driver.Click(form.ToggleBox8);
+        driver.Drag({{10, 10}, {50, 50}});
+        const QImage line = driver.Bitmap();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(300, 200), QPointF(300, 200),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form.Image1, &release);
+        QCOMPARE(driver.Bitmap(), line);
     }
 
     // A press elsewhere in the window released over the picture is no drag on the picture.
