@@ -6,8 +6,8 @@
 
 namespace {
 
-using Control = std::variant<TShape* TForm1::*, TImage* TForm1::*, TButton* TForm1::*,
-                             TToggleBox* TForm1::*, TMemo* TForm1::*, TTrackBar* TForm1::*>;
+using Control = std::variant<TShape * TForm1::*, TImage * TForm1::*, TButton * TForm1::*,
+                             TToggleBox * TForm1::*, TMemo * TForm1::*, TTrackBar * TForm1::*>;
 
 constexpr int kNoTab = -1;
 constexpr bool kShown = true, kHidden = false;
@@ -48,9 +48,15 @@ const ControlRow kLayout[] = {
     {"ToggleBox8", &TForm1::ToggleBox8, 104, 0, 50, 33, "ciara", clBlack, 10, kShown},
 };
 
-void SetUp(TShape* shape, const ControlRow& row) { shape->SetBrushColor(row.fill); }
-void SetUp(QAbstractButton* button, const ControlRow& row) { button->setText(row.text); }
-void SetUp(TMemo* memo, const ControlRow& row) { memo->setPlainText(row.text); }
+void SetUp(TShape* shape, const ControlRow& row) {
+    shape->SetBrushColor(row.fill);
+}
+void SetUp(QAbstractButton* button, const ControlRow& row) {
+    button->setText(row.text);
+}
+void SetUp(TMemo* memo, const ControlRow& row) {
+    memo->setPlainText(row.text);
+}
 void SetUp(QWidget*, const ControlRow&) {}
 
 // Binds a handler of the form to a control's event.
@@ -81,7 +87,8 @@ void TForm1::CreateControls() {
     for (const ControlRow& row : kLayout) {
         QWidget* widget = std::visit(
             [&](auto member) -> QWidget* {
-                using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
+                using Kind =
+                    std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
                 auto* control = new Kind(this);
                 this->*member = control;
                 SetUp(control, row);
@@ -90,15 +97,12 @@ void TForm1::CreateControls() {
             row.control);
         widget->setObjectName(row.name);
         widget->setGeometry(row.left, row.top, row.width, row.height);
-        if (!row.visible)
-            widget->hide();
-        if (row.tab != kNoTab)
-            tabOrder.emplace_back(row.tab, widget);
+        if (!row.visible) widget->hide();
+        if (row.tab != kNoTab) tabOrder.emplace_back(row.tab, widget);
     }
     std::sort(tabOrder.begin(), tabOrder.end());
     for (auto [tab, widget] : tabOrder) {
-        if (previousInTabOrder)
-            setTabOrder(previousInTabOrder, widget);
+        if (previousInTabOrder) setTabOrder(previousInTabOrder, widget);
         previousInTabOrder = widget;
     }
 }
@@ -146,8 +150,7 @@ void TForm1::Image1MouseDown(TMouseButton, TShiftState, int X, int Y) {
         canvas.Pen.Color = farbapera;
         canvas.Brush.Color = farbavyplne;
     }
-    if (ToggleBox1->Checked())
-        ceruzka = true;
+    if (ToggleBox1->Checked()) ceruzka = true;
     ciara = ToggleBox8->Checked();
     stvorec = ToggleBox2->Checked();
     kruh = ToggleBox3->Checked();
@@ -172,8 +175,7 @@ void TForm1::Image1MouseDown(TMouseButton, TShiftState, int X, int Y) {
 
 void TForm1::Image1MouseMove(TShiftState Shift, int X, int Y) {
     // A move with no button held belongs to no drag, so it cannot extend a stroke.
-    if (Shift.buttons == Qt::NoButton)
-        ceruzka = false;
+    if (Shift.buttons == Qt::NoButton) ceruzka = false;
     TCanvas& canvas = Image1->Canvas();
     if (ToggleBox1->Checked() && ceruzka)
         canvas.LineTo(X, Y);
@@ -185,12 +187,9 @@ void TForm1::Image1MouseUp(TMouseButton, TShiftState, int X, int Y) {
     TCanvas& canvas = Image1->Canvas();
     // Every release ends the stroke, even when the pencil was let go during the drag.
     ceruzka = false;
-    if (ciara)
-        canvas.Line(g, h, X, Y);
-    if (stvorec)
-        canvas.Rectangle(a, b, X, Y);
-    if (kruh)
-        canvas.Ellipse(c, d, X, Y);
+    if (ciara) canvas.Line(g, h, X, Y);
+    if (stvorec) canvas.Rectangle(a, b, X, Y);
+    if (kruh) canvas.Ellipse(c, d, X, Y);
     if (textbox) {
         // Over the dragged box as the window shows it; a drag up or left gives no size.
         Memo1->setVisible(true);
@@ -249,21 +248,37 @@ void TForm1::ToggleBox7Change() {
         SelectTool(ToggleBox1, {ToggleBox2, ToggleBox3, ToggleBox4, ToggleBox8});
 }
 
-void TForm1::ToggleBox5Click() { pero = ToggleBox5->Checked(); }
-
-void TForm1::ToggleBox6Change() { vypln = ToggleBox6->Checked(); }
-
-void TForm1::ChooseColour(TColor colour) {
-    if (pero)
-        farbapera = colour;
-    if (vypln)
-        farbavyplne = colour;
+void TForm1::ToggleBox5Click() {
+    pero = ToggleBox5->Checked();
 }
 
-void TForm1::Shape1MouseDown(TMouseButton, TShiftState, int, int) { ChooseColour(clBlack); }
-void TForm1::Shape2MouseDown(TMouseButton, TShiftState, int, int) { ChooseColour(clWhite); }
-void TForm1::Shape3MouseDown(TMouseButton, TShiftState, int, int) { ChooseColour(clRed); }
-void TForm1::Shape4MouseDown(TMouseButton, TShiftState, int, int) { ChooseColour(clGreen); }
-void TForm1::Shape5MouseDown(TMouseButton, TShiftState, int, int) { ChooseColour(clBlue); }
-void TForm1::Shape6MouseDown(TMouseButton, TShiftState, int, int) { ChooseColour(clYellow); }
-void TForm1::Shape7MouseDown(TMouseButton, TShiftState, int, int) { ChooseColour(clPurple); }
+void TForm1::ToggleBox6Change() {
+    vypln = ToggleBox6->Checked();
+}
+
+void TForm1::ChooseColour(TColor colour) {
+    if (pero) farbapera = colour;
+    if (vypln) farbavyplne = colour;
+}
+
+void TForm1::Shape1MouseDown(TMouseButton, TShiftState, int, int) {
+    ChooseColour(clBlack);
+}
+void TForm1::Shape2MouseDown(TMouseButton, TShiftState, int, int) {
+    ChooseColour(clWhite);
+}
+void TForm1::Shape3MouseDown(TMouseButton, TShiftState, int, int) {
+    ChooseColour(clRed);
+}
+void TForm1::Shape4MouseDown(TMouseButton, TShiftState, int, int) {
+    ChooseColour(clGreen);
+}
+void TForm1::Shape5MouseDown(TMouseButton, TShiftState, int, int) {
+    ChooseColour(clBlue);
+}
+void TForm1::Shape6MouseDown(TMouseButton, TShiftState, int, int) {
+    ChooseColour(clYellow);
+}
+void TForm1::Shape7MouseDown(TMouseButton, TShiftState, int, int) {
+    ChooseColour(clPurple);
+}

@@ -16,7 +16,7 @@
 // track bar and CLEAR, with one handler per control event and the drawing state they share.
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     TForm1();
 
     TButton* Button1 = nullptr;
@@ -61,22 +61,22 @@ public:
     void ToggleBox7Change();
     void ToggleBox8Change();
 
-private:
+  private:
     void CreateControls();
     void BindEvents();
     void SelectTool(TToggleBox* down, std::initializer_list<TToggleBox*> up);
     void ChooseColour(TColor colour);
 
     // Drawing state, carried from one event to the next.
-    bool ceruzka = false; // a pencil stroke is in progress
-    bool ciara = false;   // the tool selected at the last press: line,
-    bool stvorec = false; //   rectangle,
-    bool kruh = false;    //   ellipse,
-    bool textbox = false; //   or text box
-    int g = 0, h = 0;     // press point of the last line
-    int a = 0, b = 0;     // of the last rectangle
-    int c = 0, d = 0;     // of the last ellipse
-    int e = 0, f = 0;     // of the last text box
+    bool ceruzka = false;         // a pencil stroke is in progress
+    bool ciara = false;           // the tool selected at the last press: line,
+    bool stvorec = false;         //   rectangle,
+    bool kruh = false;            //   ellipse,
+    bool textbox = false;         //   or text box
+    int g = 0, h = 0;             // press point of the last line
+    int a = 0, b = 0;             // of the last rectangle
+    int c = 0, d = 0;             // of the last ellipse
+    int e = 0, f = 0;             // of the last text box
     TColor farbapera = clBlack;   // pen colour for the next press
     TColor farbavyplne = clBlack; // fill colour for the next press
     bool pero = false;            // a swatch sets the pen colour

@@ -18,9 +18,15 @@ enum class Figure { Line, Rectangle, Ellipse };
 
 void DrawFigure(TCanvas& canvas, Figure figure, int x1, int y1, int x2, int y2) {
     switch (figure) {
-    case Figure::Line: canvas.Line(x1, y1, x2, y2); break;
-    case Figure::Rectangle: canvas.Rectangle(x1, y1, x2, y2); break;
-    case Figure::Ellipse: canvas.Ellipse(x1, y1, x2, y2); break;
+    case Figure::Line:
+        canvas.Line(x1, y1, x2, y2);
+        break;
+    case Figure::Rectangle:
+        canvas.Rectangle(x1, y1, x2, y2);
+        break;
+    case Figure::Ellipse:
+        canvas.Ellipse(x1, y1, x2, y2);
+        break;
     }
 }
 
@@ -54,7 +60,7 @@ Q_DECLARE_METATYPE(Operation)
 
 class TestCanvas : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void startsBlack() {
         TCanvas canvas(QSize(377, 244));
         QCOMPARE(canvas.Bitmap().size(), QSize(377, 244));
@@ -105,7 +111,8 @@ private slots:
             {"one pixel high", QRect(QPoint(50, 100), QPoint(150, 101))},
             {"partly outside", QRect(QPoint(-120, -60), QPoint(200, 150))},
             // a circle of radius 1,000,000 whose outline runs diagonally through the middle
-            {"huge, crossing the picture", QRect(QPoint(-1706919, -292771), QPoint(293081, 1707229))},
+            {"huge, crossing the picture",
+             QRect(QPoint(-1706919, -292771), QPoint(293081, 1707229))},
         };
         for (auto [name, box] : boxes)
             for (int width : {1, 2, 20})
@@ -114,20 +121,18 @@ private slots:
     void ellipseIsFilledInsideAClosedOutline() {
         QFETCH(QRect, box);
         QFETCH(int, width);
-        const QImage image = After(
-            [&](TCanvas& c) { c.Ellipse(box.left(), box.top(), box.right(), box.bottom()); },
-            width);
+        const QImage image =
+            After([&](TCanvas& c) { c.Ellipse(box.left(), box.top(), box.right(), box.bottom()); },
+                  width);
         QVERIFY(Count(image, kPen) > 0);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
-                if (image.pixel(x, y) != kBrush)
-                    continue;
-                for (QPoint next : {QPoint(x + 1, y), QPoint(x - 1, y), QPoint(x, y + 1),
-                                    QPoint(x, y - 1)})
+                if (image.pixel(x, y) != kBrush) continue;
+                for (QPoint next :
+                     {QPoint(x + 1, y), QPoint(x - 1, y), QPoint(x, y + 1), QPoint(x, y - 1)})
                     if (image.valid(next) && image.pixel(next) == kWhite)
-                        QFAIL(qPrintable(QString("fill at %1,%2 touches the background")
-                                             .arg(x)
-                                             .arg(y)));
+                        QFAIL(qPrintable(
+                            QString("fill at %1,%2 touches the background").arg(x).arg(y)));
             }
     }
 
@@ -135,8 +140,8 @@ private slots:
         const QImage image = After([](TCanvas& c) { c.Ellipse(100, 50, 200, 150); });
         for (QPoint side : {QPoint(100, 100), QPoint(200, 100), QPoint(150, 50), QPoint(150, 150)})
             QCOMPARE(image.pixel(side), kPen);
-        for (QPoint beyond :
-             {QPoint(99, 100), QPoint(201, 100), QPoint(150, 49), QPoint(150, 151), QPoint(102, 52)})
+        for (QPoint beyond : {QPoint(99, 100), QPoint(201, 100), QPoint(150, 49), QPoint(150, 151),
+                              QPoint(102, 52)})
             QCOMPARE(image.pixel(beyond), kWhite);
         QCOMPARE(image.pixel(150, 100), kBrush);
     }
@@ -152,8 +157,8 @@ private slots:
 
     void widePenHasRoundEnds() {
         const QImage image = After([](TCanvas& c) { c.Line(100, 100, 200, 100); }, 20);
-        QCOMPARE(image.pixel(92, 100), kPen);  // the cap reaches past the end point...
-        QCOMPARE(image.pixel(100, 91), kPen);  // the line is 20 wide...
+        QCOMPARE(image.pixel(92, 100), kPen); // the cap reaches past the end point...
+        QCOMPARE(image.pixel(100, 91), kPen); // the line is 20 wide...
         QCOMPARE(image.pixel(100, 112), kWhite);
         QCOMPARE(image.pixel(92, 92), kWhite); // ...and the cap is round, not square
         QCOMPARE(image.pixel(208, 108), kWhite);
@@ -247,14 +252,12 @@ private slots:
             << Operation([](TCanvas& c) { c.Line(-1000000, 100, 1000000, 100); })
             << QList<QPoint>{{0, 100}, {376, 100}} << QList<QPoint>{}
             << QList<QPoint>{{0, 99}, {0, 101}};
-        QTest::newRow("figures entirely outside")
-            << Operation([](TCanvas& c) {
-                   c.Ellipse(-5000, -5000, -1000, -1000);
-                   c.Rectangle(1000, 1000, 1000000, 1000000);
-                   c.Line(INT_MIN, INT_MIN, INT_MIN, INT_MAX);
-                   c.FillRect(INT_MIN, INT_MIN, -1, INT_MAX);
-               })
-            << QList<QPoint>{} << QList<QPoint>{} << corners;
+        QTest::newRow("figures entirely outside") << Operation([](TCanvas& c) {
+            c.Ellipse(-5000, -5000, -1000, -1000);
+            c.Rectangle(1000, 1000, 1000000, 1000000);
+            c.Line(INT_MIN, INT_MIN, INT_MIN, INT_MAX);
+            c.FillRect(INT_MIN, INT_MIN, -1, INT_MAX);
+        }) << QList<QPoint>{} << QList<QPoint>{} << corners;
     }
     void farCoordinates() {
         QFETCH(Operation, draw);
@@ -279,7 +282,8 @@ private slots:
             {"diagonal line", [](TCanvas& c) { c.Line(50, 40, 300, 200); }},
             {"steep line", [](TCanvas& c) { c.Line(100, 10, 110, 230); }},
             {"dot", [](TCanvas& c) { c.Line(150, 100, 150, 100); }},
-            {"pencil moves", [](TCanvas& c) {
+            {"pencil moves",
+             [](TCanvas& c) {
                  c.MoveTo(10, 10);
                  c.LineTo(12, 11);
                  c.LineTo(12, 11);
@@ -310,13 +314,13 @@ private slots:
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb pixel = image.pixel(x, y);
-                if (pixel == kWhite)
-                    continue;
+                if (pixel == kWhite) continue;
                 ++changed;
                 QVERIFY2(pixel == kPen || pixel == kBrush,
                          qPrintable(QString("%1,%2 is %3").arg(x).arg(y).arg(pixel, 0, 16)));
-                QVERIFY2(reported.contains(x, y),
-                         qPrintable(QString("%1,%2 changed outside the reported area").arg(x).arg(y)));
+                QVERIFY2(
+                    reported.contains(x, y),
+                    qPrintable(QString("%1,%2 changed outside the reported area").arg(x).arg(y)));
             }
         QVERIFY(changed > 0);
     }

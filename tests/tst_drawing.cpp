@@ -36,7 +36,7 @@ Q_DECLARE_METATYPE(Steps)
 
 class TestDrawing : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     // Every tool, each drag direction for the boxes, through the same drag path.
     void toolDrawsTheDraggedFigure_data() {
         QTest::addColumn<QString>("tool");
@@ -77,8 +77,7 @@ private slots:
         QFETCH(Draw, expected);
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
             FormDriver driver;
-            if (!tool.isEmpty())
-                driver.Click(Tool(driver.form(), tool));
+            if (!tool.isEmpty()) driver.Click(Tool(driver.form(), tool));
             DragAlong(driver, path, button);
             QVERIFY2(driver.Bitmap() == Expected(1, expected),
                      qPrintable(QString("with mouse button %1").arg(button)));
@@ -128,7 +127,8 @@ private slots:
         if (width == 1)
             QCOMPARE(driver.Count(kBlack), 1);
         else
-            QCOMPARE(driver.Bitmap(), Expected(width, [](TCanvas& c) { c.Line(150, 100, 150, 100); }));
+            QCOMPARE(driver.Bitmap(),
+                     Expected(width, [](TCanvas& c) { c.Line(150, 100, 150, 100); }));
     }
 
     void pencilClickWithoutMoveDrawsNothing() {
@@ -258,12 +258,12 @@ private slots:
         QTest::addColumn<QPoint>("from");
         QTest::addColumn<QPoint>("to");
         QTest::addColumn<QRect>("geometry");
-        QTest::newRow("down and right") << QPoint(100, 50) << QPoint(200, 100)
-                                        << QRect(124, 82, 100, 50);
+        QTest::newRow("down and right")
+            << QPoint(100, 50) << QPoint(200, 100) << QRect(124, 82, 100, 50);
         QTest::newRow("up and left gives no size")
             << QPoint(200, 100) << QPoint(100, 50) << QRect(224, 132, 0, 0);
-        QTest::newRow("up and right") << QPoint(10, 200) << QPoint(300, 20)
-                                      << QRect(34, 232, 290, 0);
+        QTest::newRow("up and right")
+            << QPoint(10, 200) << QPoint(300, 20) << QRect(34, 232, 290, 0);
         QTest::newRow("beyond the window")
             << QPoint(300, 200) << QPoint(900, 700) << QRect(324, 232, 600, 500);
     }

@@ -10,12 +10,12 @@ namespace {
 
 // Records which control of the form receives the first press event of a click.
 class PressWitness : public QObject {
-public:
+  public:
     explicit PressWitness(QWidget* form) : form_(form) { qApp->installEventFilter(this); }
     ~PressWitness() override { qApp->removeEventFilter(this); }
     QString receiver;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonPress && receiver.isEmpty())
             for (QObject* o = watched; o; o = o->parent())
@@ -26,15 +26,14 @@ protected:
         return false;
     }
 
-private:
+  private:
     QWidget* form_;
 };
 
 QStringList ControlNames(const TForm1& form) {
     QStringList names;
     for (QObject* child : form.children())
-        if (child->isWidgetType())
-            names << child->objectName();
+        if (child->isWidgetType()) names << child->objectName();
     return names;
 }
 
@@ -42,7 +41,7 @@ QStringList ControlNames(const TForm1& form) {
 
 class TestLayout : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void windowOpensAtItsPlace() {
         FormDriver driver;
         TForm1& form = driver.form();
@@ -62,8 +61,8 @@ private slots:
         QTest::addColumn<bool>("visible");
         auto row = [](const char* name, const char* kind, QRect bounds, const char* text = "",
                       TColor fill = clBlack, bool visible = true) {
-            QTest::newRow(name) << QString(name) << QString(kind) << bounds << QString(text)
-                                << fill << visible;
+            QTest::newRow(name) << QString(name) << QString(kind) << bounds << QString(text) << fill
+                                << visible;
         };
         row("Shape1", "TShape", {72, 274, 40, 30}, "", clBlack);
         row("Shape2", "TShape", {120, 274, 40, 30}, "", clWhite);
@@ -98,13 +97,11 @@ private slots:
         QCOMPARE(QString(control->metaObject()->className()), kind);
         QCOMPARE(control->geometry(), bounds);
         QCOMPARE(control->isVisible(), visible);
-        if (auto* button = qobject_cast<QAbstractButton*>(control))
-            QCOMPARE(button->text(), text);
-        if (auto* memo = qobject_cast<TMemo*>(control))
-            QCOMPARE(memo->toPlainText(), text);
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) QCOMPARE(button->text(), text);
+        if (auto* memo = qobject_cast<TMemo*>(control)) QCOMPARE(memo->toPlainText(), text);
         if (auto* shape = qobject_cast<TShape*>(control)) {
             const QImage face = shape->grab().toImage();
-            QCOMPARE(face.pixel(0, 0), ToRgb(clBlack));                      // the outline
+            QCOMPARE(face.pixel(0, 0), ToRgb(clBlack));                             // the outline
             QCOMPARE(face.pixel(face.width() / 2, face.height() / 2), ToRgb(fill)); // the fill
         }
     }
@@ -112,10 +109,10 @@ private slots:
     void nineteenControlsInCreationOrder() {
         FormDriver driver;
         QCOMPARE(ControlNames(driver.form()),
-                 QStringList({"Shape1", "Shape2", "Shape3", "Shape4", "Shape5", "Shape6",
-                              "Shape7", "Image1", "Button1", "ToggleBox1", "ToggleBox2",
-                              "ToggleBox3", "ToggleBox4", "ToggleBox5", "ToggleBox6", "Memo1",
-                              "ToggleBox7", "TrackBar1", "ToggleBox8"}));
+                 QStringList({"Shape1", "Shape2", "Shape3", "Shape4", "Shape5", "Shape6", "Shape7",
+                              "Image1", "Button1", "ToggleBox1", "ToggleBox2", "ToggleBox3",
+                              "ToggleBox4", "ToggleBox5", "ToggleBox6", "Memo1", "ToggleBox7",
+                              "TrackBar1", "ToggleBox8"}));
     }
 
     // Where controls overlap, a press reaches the one on top.
@@ -126,7 +123,8 @@ private slots:
         QTest::newRow("picture over Shape7, second row") << QPoint(400, 275) << "Image1";
         QTest::newRow("Shape1 below the picture") << QPoint(80, 276) << "Shape1";
         QTest::newRow("Shape7 below the picture") << QPoint(399, 276) << "Shape7";
-        QTest::newRow("track bar over the picture's first column") << QPoint(24, 100) << "TrackBar1";
+        QTest::newRow("track bar over the picture's first column")
+            << QPoint(24, 100) << "TrackBar1";
         QTest::newRow("picture beside the track bar") << QPoint(25, 100) << "Image1";
         QTest::newRow("pero alone") << QPoint(31, 290) << "ToggleBox5";
         QTest::newRow("vypln over pero, column 32") << QPoint(32, 290) << "ToggleBox6";

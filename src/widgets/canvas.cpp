@@ -66,8 +66,7 @@ struct EllipseGeometry {
         std::vector<std::pair<double, double>> arcs;
         for (size_t i = 0; i + 1 < cuts.size(); ++i) {
             const double from = cuts[i], to = cuts[i + 1];
-            if (to <= from || !clip.Contains(At((from + to) / 2)))
-                continue;
+            if (to <= from || !clip.Contains(At((from + to) / 2))) continue;
             if (!arcs.empty() && arcs.back().second == from)
                 arcs.back().second = to;
             else
@@ -115,14 +114,20 @@ QPolygonF AroundCentre(std::vector<QPointF> corners) {
 
 } // namespace
 
-TCanvas::TCanvas(QSize size) : bitmap_(size, QImage::Format_RGB32) { bitmap_.fill(Qt::black); }
+TCanvas::TCanvas(QSize size) : bitmap_(size, QImage::Format_RGB32) {
+    bitmap_.fill(Qt::black);
+}
 
-int TCanvas::PenWidth() const { return std::max(1, Pen.Width); }
+int TCanvas::PenWidth() const {
+    return std::max(1, Pen.Width);
+}
 
 // How far the pen's ink reaches beyond the geometry it strokes: half the width for round
 // ends, up to width / sqrt(2) for the square ends of a one-pixel pen, plus a pixel of
 // rounding on each side. width * 3/4 + 2 covers all of these.
-double TCanvas::Reach() const { return PenWidth() * 3 / 4 + 2; }
+double TCanvas::Reach() const {
+    return PenWidth() * 3 / 4 + 2;
+}
 
 void TCanvas::SetUpPen(QPainter& painter) const {
     const int width = PenWidth();
@@ -136,8 +141,7 @@ void TCanvas::Changed(double left, double top, double right, double bottom) {
     const Box area{std::max(left - reach, 0.0), std::max(top - reach, 0.0),
                    std::min(right + reach + 1, double(bitmap_.width())),
                    std::min(bottom + reach + 1, double(bitmap_.height()))};
-    if (area.left >= area.right || area.top >= area.bottom || !OnChange)
-        return;
+    if (area.left >= area.right || area.top >= area.bottom || !OnChange) return;
     OnChange(QRect(QPoint(int(area.left), int(area.top)),
                    QPoint(int(std::ceil(area.right)) - 1, int(std::ceil(area.bottom)) - 1)));
 }
@@ -155,19 +159,21 @@ void TCanvas::FillRect(int x1, int y1, int x2, int y2) {
     const int right = std::clamp(std::max(x1, x2), 0, bitmap_.width());
     const int top = std::clamp(std::min(y1, y2), 0, bitmap_.height());
     const int bottom = std::clamp(std::max(y1, y2), 0, bitmap_.height());
-    if (left == right || top == bottom)
-        return;
+    if (left == right || top == bottom) return;
     const QRect area(left, top, right - left, bottom - top);
     QPainter painter(&bitmap_);
     painter.fillRect(area, ToQColor(Brush.Color));
     painter.end();
-    if (OnChange)
-        OnChange(area);
+    if (OnChange) OnChange(area);
 }
 
-void TCanvas::MoveTo(int x, int y) { PenPos = QPoint(x, y); }
+void TCanvas::MoveTo(int x, int y) {
+    PenPos = QPoint(x, y);
+}
 
-void TCanvas::LineTo(int x, int y) { Line(PenPos.x(), PenPos.y(), x, y); }
+void TCanvas::LineTo(int x, int y) {
+    Line(PenPos.x(), PenPos.y(), x, y);
+}
 
 void TCanvas::Line(int x1, int y1, int x2, int y2) {
     QPainter painter(&bitmap_);
@@ -191,8 +197,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
         box.top = std::max(box.top, -margin);
         box.right = std::min(box.right, bitmap_.width() + margin);
         box.bottom = std::min(box.bottom, bitmap_.height() + margin);
-        if (box.left >= box.right || box.top >= box.bottom)
-            return;
+        if (box.left >= box.right || box.top >= box.bottom) return;
         SetUpPen(painter);
         painter.setBrush(ToQColor(Brush.Color));
         painter.drawRect(QRectF(box.left, box.top, box.right - box.left, box.bottom - box.top));
@@ -216,8 +221,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const Box clip{-margin, -margin, bitmap_.width() + margin, bitmap_.height() + margin};
 
     const auto visible = ellipse.VisibleArcs(clip);
-    const bool whole = visible.size() == 1 && visible.front().first == 0 &&
-                       visible.front().second == kTwoPi;
+    const bool whole =
+        visible.size() == 1 && visible.front().first == 0 && visible.front().second == kTwoPi;
     std::vector<QPolygonF> arcs;
     for (auto [from, to] : visible)
         arcs.push_back(ellipse.Trace(from, to));
@@ -233,13 +238,10 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
             corners.insert(corners.end(), arc.begin(), arc.end());
         for (QPointF corner : {QPointF(clip.left, clip.top), QPointF(clip.right, clip.top),
                                QPointF(clip.right, clip.bottom), QPointF(clip.left, clip.bottom)})
-            if (ellipse.Encloses(corner))
-                corners.push_back(corner);
-        if (corners.size() >= 3)
-            inside = AroundCentre(std::move(corners));
+            if (ellipse.Encloses(corner)) corners.push_back(corner);
+        if (corners.size() >= 3) inside = AroundCentre(std::move(corners));
     }
-    if (arcs.empty() && inside.isEmpty())
-        return;
+    if (arcs.empty() && inside.isEmpty()) return;
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(ToQColor(Brush.Color));

@@ -18,4 +18,6 @@ constexpr QRgb ToRgb(TColor c) {
     return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-inline QColor ToQColor(TColor c) { return QColor::fromRgb(ToRgb(c)); }
+inline QColor ToQColor(TColor c) {
+    return QColor::fromRgb(ToRgb(c));
+}

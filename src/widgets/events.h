@@ -21,8 +21,7 @@ void ShowUnhandledException() noexcept;
 // Runs an event handler, if one is bound. An exception is caught right here, before
 // it can unwind through Qt's own frames, and reported like any other escaped one.
 template <class Handler, class... Args> void Fire(const Handler& handler, Args... args) {
-    if (!handler)
-        return;
+    if (!handler) return;
     try {
         handler(args...);
     } catch (...) {

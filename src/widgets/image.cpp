@@ -1,8 +1,8 @@
 #include "widgets/image.h"
 
 #include <QMouseEvent>
-#include <algorithm>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,7 +15,9 @@ int Pixel(double coordinate) {
     return int(std::clamp(std::floor(coordinate), kMin, kMax));
 }
 
-TShiftState Shift(const QMouseEvent* event) { return {event->modifiers(), event->buttons()}; }
+TShiftState Shift(const QMouseEvent* event) {
+    return {event->modifiers(), event->buttons()};
+}
 
 } // namespace
 
@@ -54,11 +56,9 @@ void TImage::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
-    if (!pressed_)
-        return;
+    if (!pressed_) return;
     pressed_ = event->buttons() != Qt::NoButton;
     const QPointF at = event->position();
-    if (event->button() == Qt::LeftButton && rect().contains(at.toPoint()))
-        Fire(OnClick);
+    if (event->button() == Qt::LeftButton && rect().contains(at.toPoint())) Fire(OnClick);
     Fire(OnMouseUp, event->button(), Shift(event), Pixel(at.x()), Pixel(at.y()));
 }

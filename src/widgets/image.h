@@ -13,7 +13,7 @@
 // reported only when it ends a press made on the picture.
 class TImage : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TImage(QWidget* parent);
     ~TImage() override;
 
@@ -25,13 +25,13 @@ public:
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     std::unique_ptr<TCanvas> canvas_;
     bool pressed_ = false;
 };

@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <cmath>
 
-TShape::TShape(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+TShape::TShape(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void TShape::SetBrushColor(TColor color) {
     brush_ = color;

@@ -5,27 +5,31 @@
 
 FormDriver::FormDriver() : form_(std::make_unique<TForm1>()) {
     form_->show();
-    if (!QTest::qWaitForWindowActive(form_.get()))
-        qFatal("the main window was never activated");
+    if (!QTest::qWaitForWindowActive(form_.get())) qFatal("the main window was never activated");
 }
 
 FormDriver::~FormDriver() {
     // QTest remembers held buttons across windows; leave none held for the next test.
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-        if (held_ & button)
-            QTest::mouseRelease(window(), button, {}, QPoint(-1000, -1000));
+        if (held_ & button) QTest::mouseRelease(window(), button, {}, QPoint(-1000, -1000));
 }
 
-QWindow* FormDriver::window() const { return form_->windowHandle(); }
+QWindow* FormDriver::window() const {
+    return form_->windowHandle();
+}
 
-QPoint FormDriver::OnWindow(QPoint picture) const { return picture + form_->Image1->pos(); }
+QPoint FormDriver::OnWindow(QPoint picture) const {
+    return picture + form_->Image1->pos();
+}
 
 void FormDriver::Press(Qt::MouseButton button, QPoint picture) {
     QTest::mousePress(window(), button, {}, OnWindow(picture));
     held_ |= button;
 }
 
-void FormDriver::Move(QPoint picture) { QTest::mouseMove(window(), OnWindow(picture)); }
+void FormDriver::Move(QPoint picture) {
+    QTest::mouseMove(window(), OnWindow(picture));
+}
 
 void FormDriver::Release(Qt::MouseButton button, QPoint picture) {
     QTest::mouseRelease(window(), button, {}, OnWindow(picture));
@@ -67,9 +71,13 @@ void FormDriver::SetWidth(int width) {
         QTest::keyClick(window(), Qt::Key_Down);
 }
 
-const QImage& FormDriver::Bitmap() const { return form_->Image1->Canvas().Bitmap(); }
+const QImage& FormDriver::Bitmap() const {
+    return form_->Image1->Canvas().Bitmap();
+}
 
-QRgb FormDriver::Pixel(int x, int y) const { return Bitmap().pixel(x, y); }
+QRgb FormDriver::Pixel(int x, int y) const {
+    return Bitmap().pixel(x, y);
+}
 
 int FormDriver::Count(QRgb colour) const {
     int count = 0;

@@ -14,7 +14,7 @@ class QWindow;
 // window, so Qt routes it (hit-testing, the mouse grab, focus) exactly as it does real input.
 // Points on the picture are in picture coordinates unless a name says otherwise.
 class FormDriver {
-public:
+  public:
     FormDriver();
     ~FormDriver();
 
@@ -32,7 +32,7 @@ public:
     void ClickAtWindow(QPoint window, Qt::MouseButton button = Qt::LeftButton);
     void Key(QWidget* focusOn, Qt::Key key);
     void Type(const char* text); // into the control with the focus
-    void SetWidth(int width); // through the track bar, as the user would with the keys
+    void SetWidth(int width);    // through the track bar, as the user would with the keys
 
     const QImage& Bitmap() const;
     QRgb Pixel(int x, int y) const;
@@ -41,7 +41,7 @@ public:
     // The bitmap a fresh white picture holds after these canvas operations.
     static QImage Expected(const std::function<void(TCanvas&)>& draw);
 
-private:
+  private:
     std::unique_ptr<TForm1> form_;
     Qt::MouseButtons held_;
 };
