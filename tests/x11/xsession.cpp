@@ -1,0 +1,304 @@
+#include "xsession.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;
+
+bool WaitForExit(pid_t pid, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        const pid_t done = waitpid(pid, nullptr, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD))
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+} // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& extraEnv, int keepOpenFd) {
+    // The environment of this process, with the extra settings in place of its own.
+    std::vector<std::string> env(extraEnv);
+    auto overridden = [&](const char* entry) {
+        for (const std::string& extra : extraEnv)
+            if (const size_t key = extra.find('=') + 1; std::strncmp(entry, extra.c_str(), key) == 0)
+                return true;
+        return false;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!overridden(*e))
+            env.emplace_back(*e);
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The child goes with the test, even if the test itself is killed or crashes.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        // The child's own output would only clutter the test log.
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != keepOpenFd)
+                close(fd);
+        execvpe(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    pid_ = pid;
+}
+
+ChildProcess::~ChildProcess() { Stop(); }
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+    if (this != &other) {
+        Stop();
+        pid_ = other.pid_;
+        other.pid_ = -1;
+    }
+    return *this;
+}
+
+bool ChildProcess::Running() {
+    return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+}
+
+void ChildProcess::Stop() {
+    if (pid_ <= 0)
+        return;
+    kill(pid_, SIGTERM);
+    if (!WaitForExit(pid_, 3000)) {
+        kill(pid_, SIGKILL);
+        WaitForExit(pid_, 3000);
+    }
+    pid_ = -1;
+}
+
+VirtualScreen::VirtualScreen() {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    // Xvfb writes the display number it chose to the descriptor it is given.
+    server_ = ChildProcess({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                            "2400x1400x24", "-nolisten", "tcp", "-noreset"},
+                           {}, fds[1]);
+    close(fds[1]);
+    std::string number;
+    pollfd readable{fds[0], POLLIN, 0};
+    QElapsedTimer timer;
+    timer.start();
+    while (server_.pid() > 0 && timer.elapsed() < kStartTimeoutMs) {
+        if (poll(&readable, 1, 100) <= 0)
+            continue;
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (!number.empty())
+        display_ = ":" + number;
+    else
+        server_.Stop();
+}
+
+namespace {
+
+bool HasTitle(Display* display, Window window, const char* title) {
+    XTextProperty name;
+    if (!XGetWMName(display, window, &name) || !name.value)
+        return false;
+    const bool same = std::strcmp(reinterpret_cast<const char*>(name.value), title) == 0;
+    XFree(name.value);
+    return same;
+}
+
+Window FindTopLevel(Display* display, const char* title) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && HasTitle(display, children[i], title))
+            found = children[i];
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::string& program) {
+    // Xlib's default handler ends the process on any error; a failed request here only
+    // means that a check fails.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    display_ = XOpenDisplay(screen.display().c_str());
+    if (!display_) {
+        error_ = "cannot open the virtual screen";
+        return;
+    }
+    program_ = ChildProcess({program}, {"DISPLAY=" + screen.display(), "QT_QPA_PLATFORM=xcb"});
+    QElapsedTimer timer;
+    timer.start();
+    while (!window_ && timer.elapsed() < kStartTimeoutMs && program_.Running()) {
+        window_ = FindTopLevel(display_, "Form1");
+        if (!window_)
+            QThread::msleep(20);
+    }
+    if (!window_) {
+        error_ = "the program showed no window titled Form1";
+        return;
+    }
+    // No window manager runs here: give the window the focus as one would.
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    Sync();
+    if (!WaitFor([](const QImage& image) { return image.pixel(200, 150) == qRgb(255, 255, 255); })) {
+        window_ = 0;
+        error_ = "the window never showed its white picture";
+    }
+}
+
+ProgramWindow::~ProgramWindow() {
+    program_.Stop();
+    if (display_)
+        XCloseDisplay(display_);
+}
+
+QPoint ProgramWindow::Origin() const {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+QSize ProgramWindow::Size() const {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, window_, &attributes);
+    return {attributes.width, attributes.height};
+}
+
+void ProgramWindow::Resize(int width, int height) {
+    XResizeWindow(display_, window_, width, height);
+    Sync();
+}
+
+void ProgramWindow::Sync() { XSync(display_, False); }
+
+void ProgramWindow::MoveTo(QPoint at) {
+    const QPoint screen = Origin() + at;
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), screen.x(), screen.y(), CurrentTime);
+    Sync();
+}
+
+void ProgramWindow::Press(int button) {
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    Sync();
+}
+
+void ProgramWindow::Release(int button) {
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    Sync();
+}
+
+void ProgramWindow::Click(QPoint at, int button) {
+    MoveTo(at);
+    Press(button);
+    Release(button);
+}
+
+void ProgramWindow::Drag(const QList<QPoint>& path, int button) {
+    MoveTo(path.front());
+    Press(button);
+    for (qsizetype i = 1; i < path.size(); ++i)
+        MoveTo(path[i]);
+    Release(button);
+}
+
+void ProgramWindow::Key(unsigned long keysym) {
+    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    Sync();
+}
+
+void ProgramWindow::Type(const char* text) {
+    for (; *text; ++text)
+        Key(*text == ' ' ? XK_space : XStringToKeysym(std::string(1, *text).c_str()));
+}
+
+QImage ProgramWindow::Grab() const {
+    // Read from the screen, not the window, so that what lies on top of it counts too.
+    const QRect area = QRect(Origin(), Size()) & QRect(0, 0, DisplayWidth(display_, 0),
+                                                       DisplayHeight(display_, 0));
+    XImage* shot = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
+                             area.width(), area.height(), AllPlanes, ZPixmap);
+    if (!shot)
+        return {};
+    QImage image(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            image.setPixel(x, y, 0xFF000000 | XGetPixel(shot, x, y));
+    XDestroyImage(shot);
+    return image;
+}
+
+bool ProgramWindow::WaitFor(const std::function<bool(const QImage&)>& condition,
+                            int timeoutMs) const {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        if (condition(Grab()))
+            return true;
+        QThread::msleep(20);
+    } while (timer.elapsed() < timeoutMs);
+    return false;
+}
+
+void ProgramWindow::Settle() const { QThread::msleep(300); }
+
+QString ProgramWindow::SaveShot(const QString& name) const {
+    QDir folder(QStringLiteral(FAILURE_SHOTS_DIR));
+    folder.mkpath(".");
+    QString file = name;
+    file.replace(QRegularExpression("[^A-Za-z0-9_-]+"), "_");
+    const QString path = folder.filePath(file + ".png");
+    Grab().save(path);
+    return path;
+}

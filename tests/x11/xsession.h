@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct _XDisplay;
+using Display = _XDisplay;
+
+// A process of ours, stopped (and reaped) when this goes, whatever happened in between.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                 int keepOpenFd = -1);
+    ~ChildProcess();
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&& other) noexcept;
+
+    pid_t pid() const { return pid_; }
+    bool Running();
+    void Stop();
+
+private:
+    pid_t pid_ = -1;
+};
+
+// An Xvfb server of our own, on a display number it picked itself as free.
+class VirtualScreen {
+public:
+    VirtualScreen(); // check ok() afterwards
+    bool ok() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }
+
+private:
+    ChildProcess server_;
+    std::string display_;
+};
+
+// The program under test, started on a virtual screen and driven with XTest: pointer moves,
+// button and key presses as the X server itself would see from a real mouse and keyboard.
+// Points are in the main window's client coordinates.
+class ProgramWindow {
+public:
+    ProgramWindow(const VirtualScreen& screen, const std::string& program);
+    ~ProgramWindow();
+
+    bool ok() const { return window_ != 0; }
+    QString error() const { return error_; }
+
+    QPoint Origin() const;  // the client area's top-left on the screen
+    QSize Size() const;     // the client area's size
+    void Resize(int width, int height);
+
+    void MoveTo(QPoint at);
+    void Press(int button);
+    void Release(int button);
+    void Click(QPoint at, int button = 1);
+    // Press at the first point, move through the rest, release at the last.
+    void Drag(const QList<QPoint>& path, int button = 1);
+    void Key(unsigned long keysym);
+    void Type(const char* text); // lower-case letters, digits and spaces
+    void Sync();                 // the X server has handled everything sent so far
+
+    QImage Grab() const; // the window's pixels as the screen shows them
+
+    // Polls the window's pixels until the condition holds (true) or the time runs out.
+    bool WaitFor(const std::function<bool(const QImage&)>& condition, int timeoutMs = 5000) const;
+    // Gives the program time to act on what was sent, for checks that nothing changes.
+    void Settle() const;
+
+    // Saves the window's pixels as a PNG in the failure folder and returns its path.
+    QString SaveShot(const QString& name) const;
+
+private:
+    Display* display_ = nullptr;
+    unsigned long window_ = 0;
+    ChildProcess program_;
+    QString error_;
+};
