@@ -16,15 +16,21 @@ constexpr QPoint kClear{20, 16}, kPencil{73, 16}, kLine{129, 16}, kRectangle{185
 constexpr QPoint kPicture{24, 32};
 constexpr QPoint kTrackBarTop{8, 39}, kTrackBarBottom{8, 264};
 
-constexpr QPoint Swatch(int index) { return {92 + 48 * (index - 1), 292}; } // Shape1..Shape7
+constexpr QPoint Swatch(int index) {
+    return {92 + 48 * (index - 1), 292};
+} // Shape1..Shape7
 
-constexpr QPoint P(int x, int y) { return kPicture + QPoint(x, y); } // a point on the picture
+constexpr QPoint P(int x, int y) {
+    return kPicture + QPoint(x, y);
+} // a point on the picture
 
 const QRgb kWhite = qRgb(255, 255, 255), kBlack = qRgb(0, 0, 0), kRed = qRgb(255, 0, 0),
            kGreen = qRgb(0, 128, 0), kBlue = qRgb(0, 0, 255), kYellow = qRgb(255, 255, 0),
            kPurple = qRgb(128, 0, 128);
 
-QRgb At(const QImage& image, QPoint window) { return image.pixel(window); }
+QRgb At(const QImage& image, QPoint window) {
+    return image.pixel(window);
+}
 
 // Where two shots of the same size differ, for the failure message.
 QString Difference(const QImage& a, const QImage& b) {
@@ -37,7 +43,11 @@ QString Difference(const QImage& a, const QImage& b) {
                 ++count;
             }
     return QString("%1 pixels differ within %2,%3 %4x%5")
-        .arg(count).arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height());
+        .arg(count)
+        .arg(where.x())
+        .arg(where.y())
+        .arg(where.width())
+        .arg(where.height());
 }
 
 // How many rows of this colour the picture holds in a column: a horizontal stroke's width.
@@ -68,7 +78,7 @@ class TestXSession : public QObject {
         Expect(paint->WaitFor([&](const QImage& i) { return At(i, window) == colour; }), what);
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         screen = std::make_unique<VirtualScreen>();
         QVERIFY2(screen->ok(), "Xvfb did not start (is the xvfb package installed?)");
@@ -109,14 +119,14 @@ private slots:
         QTest::addColumn<QRgb>("pen");
         QTest::addColumn<QList<QPoint>>("fillAt");
         QTest::addColumn<QRgb>("fill");
-        QTest::newRow("pencil, red") << kPencil << 3 << 0
-                                     << QList<QPoint>{P(50, 50), P(100, 150), P(150, 50)}
-                                     << QList<QPoint>{P(50, 50), P(75, 100), P(125, 100)} << kRed
-                                     << QList<QPoint>{} << kWhite;
-        QTest::newRow("line, blue") << kLine << 5 << 0
-                                    << QList<QPoint>{P(50, 50), P(300, 200), P(250, 50)}
-                                    << QList<QPoint>{P(50, 50), P(150, 50), P(250, 50)} << kBlue
-                                    << QList<QPoint>{} << kWhite;
+        QTest::newRow("pencil, red")
+            << kPencil << 3 << 0 << QList<QPoint>{P(50, 50), P(100, 150), P(150, 50)}
+            << QList<QPoint>{P(50, 50), P(75, 100), P(125, 100)} << kRed << QList<QPoint>{}
+            << kWhite;
+        QTest::newRow("line, blue")
+            << kLine << 5 << 0 << QList<QPoint>{P(50, 50), P(300, 200), P(250, 50)}
+            << QList<QPoint>{P(50, 50), P(150, 50), P(250, 50)} << kBlue << QList<QPoint>{}
+            << kWhite;
         QTest::newRow("rectangle, green on yellow")
             << kRectangle << 4 << 6 << QList<QPoint>{P(300, 200), P(40, 30)}
             << QList<QPoint>{P(40, 100), P(300, 100), P(150, 30)} << kGreen
@@ -139,8 +149,7 @@ private slots:
         QFETCH(QList<QPoint>, fillAt);
         QFETCH(QRgb, fill);
         for (auto [target, swatch] : {std::pair{kPen, penSwatch}, {kFill, fillSwatch}}) {
-            if (!swatch)
-                continue;
+            if (!swatch) continue;
             paint->Click(target); // down
             paint->Click(Swatch(swatch));
             paint->Click(target); // up again
@@ -171,8 +180,7 @@ private slots:
         QFETCH(QList<QPoint>, handleDrag);
         QFETCH(QList<unsigned long>, keys);
         QFETCH(int, width);
-        if (!handleDrag.isEmpty())
-            paint->Drag(handleDrag);
+        if (!handleDrag.isEmpty()) paint->Drag(handleDrag);
         if (!keys.isEmpty()) {
             for (int i = 0; i < 8; ++i) // from CLEAR along the tab order to the track bar
                 paint->Key(XK_Tab);
@@ -183,7 +191,8 @@ private slots:
         paint->Drag({P(100, 120), P(300, 120)});
         ExpectPixel(P(200, 120), kBlack, "the line is drawn");
         const int thickness = Thickness(paint->Grab(), P(200, 0).x(), kBlack);
-        Expect(thickness == width, qPrintable(QString("line %1 wide, not %2").arg(thickness).arg(width)));
+        Expect(thickness == width,
+               qPrintable(QString("line %1 wide, not %2").arg(thickness).arg(width)));
     }
 
     void rightButtonStrokeReleasedOutsideTheWindowEnds() {
@@ -222,7 +231,8 @@ private slots:
         int missing = 0;
         for (QPoint corner : path)
             missing += At(shot, corner) != kBlack;
-        Expect(missing == 0, qPrintable(QString("%1 of %2 corners missing").arg(missing).arg(path.size())));
+        Expect(missing == 0,
+               qPrintable(QString("%1 of %2 corners missing").arg(missing).arg(path.size())));
     }
 
     void growingTheWindowLeavesTheOriginalArea() {

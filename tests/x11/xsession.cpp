@@ -29,8 +29,7 @@ bool WaitForExit(pid_t pid, int timeoutMs) {
     timer.start();
     while (timer.elapsed() < timeoutMs) {
         const pid_t done = waitpid(pid, nullptr, WNOHANG);
-        if (done == pid || (done < 0 && errno == ECHILD))
-            return true;
+        if (done == pid || (done < 0 && errno == ECHILD)) return true;
         QThread::msleep(10);
     }
     return false;
@@ -44,13 +43,13 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     std::vector<std::string> env(extraEnv);
     auto overridden = [&](const char* entry) {
         for (const std::string& extra : extraEnv)
-            if (const size_t key = extra.find('=') + 1; std::strncmp(entry, extra.c_str(), key) == 0)
+            if (const size_t key = extra.find('=') + 1;
+                std::strncmp(entry, extra.c_str(), key) == 0)
                 return true;
         return false;
     };
     for (char** e = environ; *e; ++e)
-        if (!overridden(*e))
-            env.emplace_back(*e);
+        if (!overridden(*e)) env.emplace_back(*e);
     std::vector<char*> args, envp;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -64,24 +63,26 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     if (pid == 0) {
         // The child goes with the test, even if the test itself is killed or crashes.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
+        if (getppid() != parent) _exit(127);
         // The child's own output would only clutter the test log.
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
         for (int fd = 3; fd < 1024; ++fd)
-            if (fd != keepOpenFd)
-                close(fd);
+            if (fd != keepOpenFd) close(fd);
         execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }
     pid_ = pid;
 }
 
-ChildProcess::~ChildProcess() { Stop(); }
+ChildProcess::~ChildProcess() {
+    Stop();
+}
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_) {
+    other.pid_ = -1;
+}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this != &other) {
@@ -97,8 +98,7 @@ bool ChildProcess::Running() {
 }
 
 void ChildProcess::Stop() {
-    if (pid_ <= 0)
-        return;
+    if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     if (!WaitForExit(pid_, 3000)) {
         kill(pid_, SIGKILL);
@@ -109,8 +109,7 @@ void ChildProcess::Stop() {
 
 VirtualScreen::VirtualScreen() {
     int fds[2];
-    if (pipe(fds) != 0)
-        return;
+    if (pipe(fds) != 0) return;
     // Xvfb writes the display number it chose to the descriptor it is given.
     server_ = ChildProcess({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                             "2400x1400x24", "-nolisten", "tcp", "-noreset"},
@@ -121,11 +120,9 @@ VirtualScreen::VirtualScreen() {
     QElapsedTimer timer;
     timer.start();
     while (server_.pid() > 0 && timer.elapsed() < kStartTimeoutMs) {
-        if (poll(&readable, 1, 100) <= 0)
-            continue;
+        if (poll(&readable, 1, 100) <= 0) continue;
         char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n')
-            break;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
         number += c;
     }
     close(fds[0]);
@@ -139,8 +136,7 @@ namespace {
 
 bool HasTitle(Display* display, Window window, const char* title) {
     XTextProperty name;
-    if (!XGetWMName(display, window, &name) || !name.value)
-        return false;
+    if (!XGetWMName(display, window, &name) || !name.value) return false;
     const bool same = std::strcmp(reinterpret_cast<const char*>(name.value), title) == 0;
     XFree(name.value);
     return same;
@@ -158,8 +154,7 @@ Window FindTopLevel(Display* display, const char* title) {
             attributes.map_state == IsViewable && HasTitle(display, children[i], title))
             found = children[i];
     }
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     return found;
 }
 
@@ -179,8 +174,7 @@ ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::string& pro
     timer.start();
     while (!window_ && timer.elapsed() < kStartTimeoutMs && program_.Running()) {
         window_ = FindTopLevel(display_, "Form1");
-        if (!window_)
-            QThread::msleep(20);
+        if (!window_) QThread::msleep(20);
     }
     if (!window_) {
         error_ = "the program showed no window titled Form1";
@@ -189,7 +183,8 @@ ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::string& pro
     // No window manager runs here: give the window the focus as one would.
     XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
     Sync();
-    if (!WaitFor([](const QImage& image) { return image.pixel(200, 150) == qRgb(255, 255, 255); })) {
+    if (!WaitFor(
+            [](const QImage& image) { return image.pixel(200, 150) == qRgb(255, 255, 255); })) {
         window_ = 0;
         error_ = "the window never showed its white picture";
     }
@@ -197,8 +192,7 @@ ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::string& pro
 
 ProgramWindow::~ProgramWindow() {
     program_.Stop();
-    if (display_)
-        XCloseDisplay(display_);
+    if (display_) XCloseDisplay(display_);
 }
 
 QPoint ProgramWindow::Origin() const {
@@ -219,7 +213,9 @@ void ProgramWindow::Resize(int width, int height) {
     Sync();
 }
 
-void ProgramWindow::Sync() { XSync(display_, False); }
+void ProgramWindow::Sync() {
+    XSync(display_, False);
+}
 
 void ProgramWindow::MoveTo(QPoint at) {
     const QPoint screen = Origin() + at;
@@ -265,12 +261,11 @@ void ProgramWindow::Type(const char* text) {
 
 QImage ProgramWindow::Grab() const {
     // Read from the screen, not the window, so that what lies on top of it counts too.
-    const QRect area = QRect(Origin(), Size()) & QRect(0, 0, DisplayWidth(display_, 0),
-                                                       DisplayHeight(display_, 0));
+    const QRect area = QRect(Origin(), Size()) &
+                       QRect(0, 0, DisplayWidth(display_, 0), DisplayHeight(display_, 0));
     XImage* shot = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
                              area.width(), area.height(), AllPlanes, ZPixmap);
-    if (!shot)
-        return {};
+    if (!shot) return {};
     QImage image(area.size(), QImage::Format_RGB32);
     for (int y = 0; y < area.height(); ++y)
         for (int x = 0; x < area.width(); ++x)
@@ -284,14 +279,15 @@ bool ProgramWindow::WaitFor(const std::function<bool(const QImage&)>& condition,
     QElapsedTimer timer;
     timer.start();
     do {
-        if (condition(Grab()))
-            return true;
+        if (condition(Grab())) return true;
         QThread::msleep(20);
     } while (timer.elapsed() < timeoutMs);
     return false;
 }
 
-void ProgramWindow::Settle() const { QThread::msleep(300); }
+void ProgramWindow::Settle() const {
+    QThread::msleep(300);
+}
 
 QString ProgramWindow::SaveShot(const QString& name) const {
     QDir folder(QStringLiteral(FAILURE_SHOTS_DIR));
