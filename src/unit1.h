@@ -16,7 +16,7 @@
 // track bar and CLEAR, with one handler per control event and the drawing state they share.
 class TForm1 : public QWidget {
     Q_OBJECT
-  public:
+public:
     TForm1();
 
     TButton* Button1 = nullptr;
@@ -61,7 +61,7 @@ class TForm1 : public QWidget {
     void ToggleBox7Change();
     void ToggleBox8Change();
 
-  private:
+private:
     void CreateControls();
     void BindEvents();
     void SelectTool(TToggleBox* down, std::initializer_list<TToggleBox*> up);

@@ -60,7 +60,7 @@ Q_DECLARE_METATYPE(Operation)
 
 class TestCanvas : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void startsBlack() {
         TCanvas canvas(QSize(377, 244));
         QCOMPARE(canvas.Bitmap().size(), QSize(377, 244));

@@ -36,7 +36,7 @@ Q_DECLARE_METATYPE(Steps)
 
 class TestDrawing : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     // Every tool, each drag direction for the boxes, through the same drag path.
     void toolDrawsTheDraggedFigure_data() {
         QTest::addColumn<QString>("tool");

@@ -35,7 +35,7 @@ struct ErrorBoxAnswer {
 
 // Throws the first time an event reaches it.
 class Thrower : public QObject {
-  public:
+public:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::User) throw std::runtime_error("thrown from an event");
         return QObject::event(e);
@@ -50,7 +50,7 @@ QString ProgramFileName() {
 
 class TestErrors : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void handlerThatThrowsShowsTheBoxAndTheProgramGoesOn() {
         FormDriver driver;
         TForm1& form = driver.form();

@@ -10,12 +10,12 @@ namespace {
 
 // Records which control of the form receives the first press event of a click.
 class PressWitness : public QObject {
-  public:
+public:
     explicit PressWitness(QWidget* form) : form_(form) { qApp->installEventFilter(this); }
     ~PressWitness() override { qApp->removeEventFilter(this); }
     QString receiver;
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonPress && receiver.isEmpty())
             for (QObject* o = watched; o; o = o->parent())
@@ -26,7 +26,7 @@ class PressWitness : public QObject {
         return false;
     }
 
-  private:
+private:
     QWidget* form_;
 };
 
@@ -41,7 +41,7 @@ QStringList ControlNames(const TForm1& form) {
 
 class TestLayout : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void windowOpensAtItsPlace() {
         FormDriver driver;
         TForm1& form = driver.form();

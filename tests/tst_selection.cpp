@@ -40,7 +40,7 @@ Drawn DrawLineAndRectangle(FormDriver& driver) {
 
 class TestSelection : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     // Each step clicks a button, or with "space:" in front presses Space on it.
     void buttonsDownAfterClicks_data() {
         QTest::addColumn<QStringList>("steps");

@@ -5,7 +5,7 @@
 // The application object. It delivers every mouse motion to the program and turns an
 // exception that escapes an event handler into an error box instead of ending the program.
 class TApplication : public QApplication {
-  public:
+public:
     TApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;

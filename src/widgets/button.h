@@ -7,7 +7,7 @@
 // A push button; OnClick runs when the user presses it.
 class TButton : public QPushButton {
     Q_OBJECT
-  public:
+public:
     explicit TButton(QWidget* parent) : QPushButton(parent) {
         connect(this, &QAbstractButton::clicked, this, [this] { Fire(OnClick); });
     }

@@ -18,7 +18,7 @@ class QPainter;
 // Coordinates may lie anywhere in the int range: the work done is bounded by what lands
 // on the bitmap, not by the size of the figure.
 class TCanvas {
-  public:
+public:
     struct TPen {
         TColor Color = clBlack;
         int Width = 1;
@@ -45,7 +45,7 @@ class TCanvas {
 
     const QImage& Bitmap() const { return bitmap_; }
 
-  private:
+private:
     void DrawSegment(QPainter& painter, QPointF from, QPointF to) const;
     void SetUpPen(QPainter& painter) const;
     int PenWidth() const;

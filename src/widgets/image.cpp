@@ -2,11 +2,14 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
+
+constexpr int kFrameMs = 16; // a frame of a 60 Hz display
 
 // Mouse positions are whole pixels, but arrive as floating point (and in fractions of a
 // pixel on a scaled screen); a captured mouse can be far outside the picture.
@@ -31,9 +34,28 @@ TImage::~TImage() = default;
 TCanvas& TImage::Canvas() {
     if (!canvas_) {
         canvas_ = std::make_unique<TCanvas>(size());
-        canvas_->OnChange = [this](const QRect& area) { update(area); };
+        canvas_->OnChange = [this](const QRect& area) { Show(area); };
     }
     return *canvas_;
+}
+
+void TImage::Show(const QRect& area) {
+    if (frame_.isActive()) {
+        pending_ |= area;
+        return;
+    }
+    update(area);
+    frame_.start(kFrameMs, Qt::PreciseTimer, this);
+}
+
+void TImage::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != frame_.timerId()) return QWidget::timerEvent(event);
+    if (pending_.isEmpty()) {
+        frame_.stop();
+        return;
+    }
+    update(pending_);
+    pending_ = QRect();
 }
 
 void TImage::paintEvent(QPaintEvent* event) {

@@ -3,6 +3,7 @@
 #include "widgets/canvas.h"
 #include "widgets/events.h"
 
+#include <QBasicTimer>
 #include <QWidget>
 #include <memory>
 
@@ -13,7 +14,7 @@
 // reported only when it ends a press made on the picture.
 class TImage : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit TImage(QWidget* parent);
     ~TImage() override;
 
@@ -25,13 +26,18 @@ class TImage : public QWidget {
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
-  private:
+private:
+    void Show(const QRect& area);
+
     std::unique_ptr<TCanvas> canvas_;
     bool pressed_ = false;
+    QBasicTimer frame_; // runs while the frame that was last shown is still current
+    QRect pending_;     // drawn since then, to be shown when the frame ends
 };

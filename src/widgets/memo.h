@@ -6,6 +6,6 @@
 // line and leaves Tab to move the focus on.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
-  public:
+public:
     explicit TMemo(QWidget* parent);
 };

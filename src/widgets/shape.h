@@ -8,7 +8,7 @@
 // A rectangle with a one-pixel black outline around a solid fill.
 class TShape : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit TShape(QWidget* parent);
 
     TColor BrushColor() const { return brush_; }
@@ -16,10 +16,10 @@ class TShape : public QWidget {
 
     TMouseEvent OnMouseDown;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-  private:
+private:
     TColor brush_ = clWhite;
 };

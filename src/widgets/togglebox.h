@@ -11,7 +11,7 @@
 // OnClick runs after it, for changes the user made.
 class TToggleBox : public QPushButton {
     Q_OBJECT
-  public:
+public:
     explicit TToggleBox(QWidget* parent);
 
     bool Checked() const { return isChecked(); }

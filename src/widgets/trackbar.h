@@ -6,7 +6,7 @@
 // Arrow keys move it by 1 and page keys by 2, Down and Page Down towards 20.
 class TTrackBar : public QSlider {
     Q_OBJECT
-  public:
+public:
     explicit TTrackBar(QWidget* parent);
 
     int Position() const { return value(); }

@@ -14,7 +14,7 @@ class QWindow;
 // window, so Qt routes it (hit-testing, the mouse grab, focus) exactly as it does real input.
 // Points on the picture are in picture coordinates unless a name says otherwise.
 class FormDriver {
-  public:
+public:
     FormDriver();
     ~FormDriver();
 
@@ -41,7 +41,7 @@ class FormDriver {
     // The bitmap a fresh white picture holds after these canvas operations.
     static QImage Expected(const std::function<void(TCanvas&)>& draw);
 
-  private:
+private:
     std::unique_ptr<TForm1> form_;
     Qt::MouseButtons held_;
 };

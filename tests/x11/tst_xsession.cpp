@@ -78,7 +78,7 @@ class TestXSession : public QObject {
         Expect(paint->WaitFor([&](const QImage& i) { return At(i, window) == colour; }), what);
     }
 
-  private slots:
+private slots:
     void initTestCase() {
         screen = std::make_unique<VirtualScreen>();
         QVERIFY2(screen->ok(), "Xvfb did not start (is the xvfb package installed?)");

@@ -14,7 +14,7 @@ using Display = _XDisplay;
 
 // A process of ours, stopped (and reaped) when this goes, whatever happened in between.
 class ChildProcess {
-  public:
+public:
     ChildProcess() = default;
     ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
                  int keepOpenFd = -1);
@@ -26,18 +26,18 @@ class ChildProcess {
     bool Running();
     void Stop();
 
-  private:
+private:
     pid_t pid_ = -1;
 };
 
 // An Xvfb server of our own, on a display number it picked itself as free.
 class VirtualScreen {
-  public:
+public:
     VirtualScreen(); // check ok() afterwards
     bool ok() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
 
-  private:
+private:
     ChildProcess server_;
     std::string display_;
 };
@@ -46,7 +46,7 @@ class VirtualScreen {
 // button and key presses as the X server itself would see from a real mouse and keyboard.
 // Points are in the main window's client coordinates.
 class ProgramWindow {
-  public:
+public:
     ProgramWindow(const VirtualScreen& screen, const std::string& program);
     ~ProgramWindow();
 
@@ -77,7 +77,7 @@ class ProgramWindow {
     // Saves the window's pixels as a PNG in the failure folder and returns its path.
     QString SaveShot(const QString& name) const;
 
-  private:
+private:
     Display* display_ = nullptr;
     unsigned long window_ = 0;
     ChildProcess program_;
