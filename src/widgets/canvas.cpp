@@ -131,8 +131,9 @@ double TCanvas::Reach() const {
 
 void TCanvas::SetUpPen(QPainter& painter) const {
     const int width = PenWidth();
-    QPen pen(ToQColor(Pen.Color), width, Qt::SolidLine, width == 1 ? Qt::SquareCap : Qt::RoundCap,
-             width == 1 ? Qt::MiterJoin : Qt::RoundJoin);
+    // A one-pixel pen is drawn as Qt's cosmetic pen: the same pixels, by a faster path.
+    QPen pen(ToQColor(Pen.Color), width == 1 ? 0 : width, Qt::SolidLine,
+             width == 1 ? Qt::SquareCap : Qt::RoundCap, width == 1 ? Qt::MiterJoin : Qt::RoundJoin);
     painter.setPen(pen);
 }
 
@@ -243,15 +244,16 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     }
     if (arcs.empty() && inside.isEmpty()) return;
 
-    painter.setPen(Qt::NoPen);
     painter.setBrush(ToQColor(Brush.Color));
-    painter.drawPolygon(inside);
-    SetUpPen(painter);
-    painter.setBrush(Qt::NoBrush);
-    for (const QPolygonF& arc : arcs) {
-        if (whole)
-            painter.drawPolygon(arc);
-        else
+    if (whole) {
+        SetUpPen(painter);
+        painter.drawPolygon(inside); // filled, then outlined
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.drawPolygon(inside);
+        SetUpPen(painter);
+        painter.setBrush(Qt::NoBrush);
+        for (const QPolygonF& arc : arcs)
             painter.drawPolyline(arc);
     }
     painter.end();

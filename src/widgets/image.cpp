@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kFrameMs = 16; // a frame of a 60 Hz display
-
 // Mouse positions are whole pixels, but arrive as floating point (and in fractions of a
 // pixel on a scaled screen); a captured mouse can be far outside the picture.
 int Pixel(double coordinate) {
@@ -40,12 +38,13 @@ TCanvas& TImage::Canvas() {
 }
 
 void TImage::Show(const QRect& area) {
+    if (FrameInterval <= 0) return repaint(area);
     if (frame_.isActive()) {
         pending_ |= area;
         return;
     }
     update(area);
-    frame_.start(kFrameMs, Qt::PreciseTimer, this);
+    frame_.start(FrameInterval, Qt::PreciseTimer, this);
 }
 
 void TImage::timerEvent(QTimerEvent* event) {

@@ -21,6 +21,9 @@ public:
     // The bitmap is made on first use, at the picture's size then, and keeps that size.
     TCanvas& Canvas();
 
+    // How long a shown frame stays current; 0 repaints every change there and then.
+    int FrameInterval = 16; // ms, a frame of a 60 Hz display
+
     TNotifyEvent OnClick;
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
