@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The .deb as a user gets it: the files it installs, the packages it declares it needs, its
+# desktop entry and AppStream data as the validators see them, and the unpacked program
+# starting under Xvfb.   usage: test_package.sh BUILD-DIR APP-ID
+set -euo pipefail
+build=$1 id=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack did not make the package"; }
+deb=$(ls "$work"/out/*.deb)
+dpkg-deb -x "$deb" "$work/root"
+root=$work/root
+
+for file in usr/bin/paint usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+    usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/64x64/apps/$id.png; do
+    [ -f "$root/$file" ] || fail "the package lacks $file"
+done
+[ -x "$root/usr/bin/paint" ] || fail "usr/bin/paint is not executable"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6core6 libqt6gui6 libqt6widgets6; do
+    grep -q "$package" <<<"$depends" || fail "Depends ($depends) does not name $package"
+done
+[ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "not in section graphics"
+
+desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop entry rejected"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/as.log" 2>&1 ||
+    { cat "$work/as.log"; fail "AppStream data rejected"; }
+grep -q "^Icon=$id$" "$root/usr/share/applications/$id.desktop" || fail "desktop entry names another icon"
+
+# The unpacked program opens its window. Its process is ended by us, waits are bounded.
+xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash -c '
+    "$1" & pid=$!
+    for _ in $(seq 100); do
+        if xwininfo -root -tree | grep -q "\"Form1\""; then kill $pid; wait $pid 2>/dev/null; exit 0; fi
+        sleep 0.1
+    done
+    kill $pid; exit 1' starter "$root/usr/bin/paint" || fail "the unpacked program showed no window"
+echo "package $(basename "$deb"): files, dependencies, desktop data and start-up all good"
