@@ -20,33 +20,57 @@ struct ControlRow {
     TColor fill;      // shapes only
     int tab;          // place in the keyboard tab order
     bool visible;
+    const char* spoken; // the name assistive technology gives the control
+    const char* help;   // what it does, for assistive technology and as its tooltip
 };
 
 // The window's controls in creation order, in client coordinates. Where controls overlap,
 // a later one lies above an earlier one: the picture covers the top two rows of the
 // swatches, and the buttons, the track bar and the text box lie above the picture.
+// clang-format off
 const ControlRow kLayout[] = {
-    // name        control              left top  w    h    text       fill      tab     visible
-    {"Shape1", &TForm1::Shape1, 72, 274, 40, 30, "", clBlack, kNoTab, kShown},
-    {"Shape2", &TForm1::Shape2, 120, 274, 40, 30, "", clWhite, kNoTab, kShown},
-    {"Shape3", &TForm1::Shape3, 168, 274, 40, 30, "", clRed, kNoTab, kShown},
-    {"Shape4", &TForm1::Shape4, 216, 274, 40, 30, "", clGreen, kNoTab, kShown},
-    {"Shape5", &TForm1::Shape5, 264, 274, 40, 30, "", clBlue, kNoTab, kShown},
-    {"Shape6", &TForm1::Shape6, 312, 274, 40, 30, "", clYellow, kNoTab, kShown},
-    {"Shape7", &TForm1::Shape7, 360, 274, 40, 30, "", clPurple, kNoTab, kShown},
-    {"Image1", &TForm1::Image1, 24, 32, 377, 244, "", clBlack, kNoTab, kShown},
-    {"Button1", &TForm1::Button1, 0, 0, 40, 33, "CLEAR", clBlack, 0, kShown},
-    {"ToggleBox1", &TForm1::ToggleBox1, 48, 0, 50, 33, "ceruzka", clBlack, 1, kShown},
-    {"ToggleBox2", &TForm1::ToggleBox2, 160, 0, 50, 33, "stvorec", clBlack, 2, kShown},
-    {"ToggleBox3", &TForm1::ToggleBox3, 216, 0, 50, 33, "kruh", clBlack, 3, kShown},
-    {"ToggleBox4", &TForm1::ToggleBox4, 272, 0, 50, 33, "text", clBlack, 4, kShown},
-    {"ToggleBox5", &TForm1::ToggleBox5, 0, 274, 34, 30, "pero", clBlack, 5, kShown},
-    {"ToggleBox6", &TForm1::ToggleBox6, 32, 274, 40, 30, "vypln", clBlack, 6, kShown},
-    {"Memo1", &TForm1::Memo1, 270, 32, 54, 37, "Memo1", clBlack, 7, kHidden},
-    {"ToggleBox7", &TForm1::ToggleBox7, 344, 0, 50, 33, "guma", clBlack, 8, kShown},
-    {"TrackBar1", &TForm1::TrackBar1, 0, 32, 25, 240, "", clBlack, 9, kShown},
-    {"ToggleBox8", &TForm1::ToggleBox8, 104, 0, 50, 33, "ciara", clBlack, 10, kShown},
+    // name        control              left top  width height text     fill      tab     visible
+    //             spoken name      help
+    {"Shape1",     &TForm1::Shape1,      72, 274,  40,  30, "",        clBlack,  kNoTab, kShown,
+                   "black",         "Black: sets the pen or fill colour chosen with pero and vypln"},
+    {"Shape2",     &TForm1::Shape2,     120, 274,  40,  30, "",        clWhite,  kNoTab, kShown,
+                   "white",         "White: sets the pen or fill colour chosen with pero and vypln"},
+    {"Shape3",     &TForm1::Shape3,     168, 274,  40,  30, "",        clRed,    kNoTab, kShown,
+                   "red",           "Red: sets the pen or fill colour chosen with pero and vypln"},
+    {"Shape4",     &TForm1::Shape4,     216, 274,  40,  30, "",        clGreen,  kNoTab, kShown,
+                   "green",         "Green: sets the pen or fill colour chosen with pero and vypln"},
+    {"Shape5",     &TForm1::Shape5,     264, 274,  40,  30, "",        clBlue,   kNoTab, kShown,
+                   "blue",          "Blue: sets the pen or fill colour chosen with pero and vypln"},
+    {"Shape6",     &TForm1::Shape6,     312, 274,  40,  30, "",        clYellow, kNoTab, kShown,
+                   "yellow",        "Yellow: sets the pen or fill colour chosen with pero and vypln"},
+    {"Shape7",     &TForm1::Shape7,     360, 274,  40,  30, "",        clPurple, kNoTab, kShown,
+                   "purple",        "Purple: sets the pen or fill colour chosen with pero and vypln"},
+    {"Image1",     &TForm1::Image1,      24,  32, 377, 244, "",        clBlack,  kNoTab, kShown,
+                   "picture",       "The picture, 377 by 244 pixels: drag over it to draw with the chosen tool"},
+    {"Button1",    &TForm1::Button1,      0,   0,  40,  33, "CLEAR",   clBlack,  0,      kShown,
+                   "CLEAR",         "Clear: fills the picture with the fill colour and hides the text box"},
+    {"ToggleBox1", &TForm1::ToggleBox1,  48,   0,  50,  33, "ceruzka", clBlack,  1,      kShown,
+                   "ceruzka",       "Pencil: freehand drawing"},
+    {"ToggleBox2", &TForm1::ToggleBox2, 160,   0,  50,  33, "stvorec", clBlack,  2,      kShown,
+                   "stvorec",       "Rectangle: a filled rectangle from where you press to where you let go"},
+    {"ToggleBox3", &TForm1::ToggleBox3, 216,   0,  50,  33, "kruh",    clBlack,  3,      kShown,
+                   "kruh",          "Ellipse: a filled ellipse in the box from where you press to where you let go"},
+    {"ToggleBox4", &TForm1::ToggleBox4, 272,   0,  50,  33, "text",    clBlack,  4,      kShown,
+                   "text",          "Text box: places a text box over the box you drag"},
+    {"ToggleBox5", &TForm1::ToggleBox5,   0, 274,  34,  30, "pero",    clBlack,  5,      kShown,
+                   "pero",          "Pen: the next swatch sets the pen colour"},
+    {"ToggleBox6", &TForm1::ToggleBox6,  32, 274,  40,  30, "vypln",   clBlack,  6,      kShown,
+                   "vypln",         "Fill: the next swatch sets the fill colour"},
+    {"Memo1",      &TForm1::Memo1,      270,  32,  54,  37, "Memo1",   clBlack,  7,      kHidden,
+                   "text box",      "A text box over the picture: type into it"},
+    {"ToggleBox7", &TForm1::ToggleBox7, 344,   0,  50,  33, "guma",    clBlack,  8,      kShown,
+                   "guma",          "Eraser: draws in white with the pencil"},
+    {"TrackBar1",  &TForm1::TrackBar1,    0,  32,  25, 240, "",        clBlack,  9,      kShown,
+                   "pen width",     "Pen width: 1 pixel at the top to 20 pixels at the bottom"},
+    {"ToggleBox8", &TForm1::ToggleBox8, 104,   0,  50,  33, "ciara",   clBlack,  10,     kShown,
+                   "ciara",         "Line: a straight line from where you press to where you let go"},
 };
+// clang-format on
 
 void SetUp(TShape* shape, const ControlRow& row) {
     shape->SetBrushColor(row.fill);
@@ -97,6 +121,9 @@ void TForm1::CreateControls() {
             row.control);
         widget->setObjectName(row.name);
         widget->setGeometry(row.left, row.top, row.width, row.height);
+        widget->setAccessibleName(row.spoken);
+        widget->setAccessibleDescription(row.help);
+        widget->setToolTip(row.help);
         if (!row.visible) widget->hide();
         if (row.tab != kNoTab) tabOrder.emplace_back(row.tab, widget);
     }

@@ -16,6 +16,8 @@ public:
 
     TMouseEvent OnMouseDown;
 
+    void Press(); // a press in the middle, as assistive technology asks for one
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
