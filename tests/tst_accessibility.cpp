@@ -43,7 +43,9 @@ const Expected kControls[] = {
 };
 // clang-format on
 
-QAccessibleInterface* Accessible(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
+QAccessibleInterface* Accessible(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget);
+}
 
 } // namespace
 
@@ -65,7 +67,8 @@ private slots:
             QCOMPARE(child->role(), expected.role);
             QCOMPARE(child->text(QAccessible::Name), QString(expected.name));
             const QString description = child->text(QAccessible::Description);
-            QVERIFY2(description.contains(expected.describes), qPrintable(control + ": " + description));
+            QVERIFY2(description.contains(expected.describes),
+                     qPrintable(control + ": " + description));
             QCOMPARE(static_cast<QWidget*>(child->object())->toolTip(), description);
         }
         QStringList order;
@@ -74,8 +77,7 @@ private slots:
                 order << w->objectName();
         QStringList expectedOrder(11);
         for (const Expected& e : kControls)
-            if (e.tab >= 0)
-                expectedOrder[e.tab] = e.control;
+            if (e.tab >= 0) expectedOrder[e.tab] = e.control;
         QCOMPARE(order.mid(0, 11), expectedOrder);
         QCOMPARE(order.last(), QString("Button1")); // and round again
     }

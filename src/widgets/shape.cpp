@@ -14,8 +14,7 @@ public:
     explicit TShapeAccessible(TShape* shape) : QAccessibleWidget(shape, QAccessible::Button) {}
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
-        if (action == pressAction())
-            static_cast<TShape*>(widget())->Press();
+        if (action == pressAction()) static_cast<TShape*>(widget())->Press();
     }
 };
 

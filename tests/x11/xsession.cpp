@@ -107,12 +107,12 @@ void ChildProcess::Stop() {
     pid_ = -1;
 }
 
-VirtualScreen::VirtualScreen() {
+VirtualScreen::VirtualScreen(const char* size) {
     int fds[2];
     if (pipe(fds) != 0) return;
     // Xvfb writes the display number it chose to the descriptor it is given.
-    server_ = ChildProcess({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                            "2400x1400x24", "-nolisten", "tcp", "-noreset"},
+    server_ = ChildProcess({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size,
+                            "-nolisten", "tcp", "-noreset"},
                            {}, fds[1]);
     close(fds[1]);
     std::string number;
@@ -160,7 +160,8 @@ Window FindTopLevel(Display* display, const char* title) {
 
 } // namespace
 
-ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::string& program) {
+ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::string& program,
+                             const std::vector<std::string>& environment) {
     // Xlib's default handler ends the process on any error; a failed request here only
     // means that a check fails.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -169,7 +170,9 @@ ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::string& pro
         error_ = "cannot open the virtual screen";
         return;
     }
-    program_ = ChildProcess({program}, {"DISPLAY=" + screen.display(), "QT_QPA_PLATFORM=xcb"});
+    std::vector<std::string> env{"DISPLAY=" + screen.display(), "QT_QPA_PLATFORM=xcb"};
+    env.insert(env.end(), environment.begin(), environment.end());
+    program_ = ChildProcess({program}, env);
     QElapsedTimer timer;
     timer.start();
     while (!window_ && timer.elapsed() < kStartTimeoutMs && program_.Running()) {

@@ -33,7 +33,7 @@ private:
 // An Xvfb server of our own, on a display number it picked itself as free.
 class VirtualScreen {
 public:
-    VirtualScreen(); // check ok() afterwards
+    explicit VirtualScreen(const char* size = "2400x1400x24"); // check ok() afterwards
     bool ok() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
 
@@ -47,7 +47,8 @@ private:
 // Points are in the main window's client coordinates.
 class ProgramWindow {
 public:
-    ProgramWindow(const VirtualScreen& screen, const std::string& program);
+    ProgramWindow(const VirtualScreen& screen, const std::string& program,
+                  const std::vector<std::string>& environment = {});
     ~ProgramWindow();
 
     bool ok() const { return window_ != 0; }
