@@ -106,7 +106,6 @@ TForm1::TForm1() {
 }
 
 void TForm1::CreateControls() {
-    QWidget* previousInTabOrder = nullptr;
     std::vector<std::pair<int, QWidget*>> tabOrder;
     for (const ControlRow& row : kLayout) {
         QWidget* widget = std::visit(
@@ -128,6 +127,7 @@ void TForm1::CreateControls() {
         if (row.tab != kNoTab) tabOrder.emplace_back(row.tab, widget);
     }
     std::sort(tabOrder.begin(), tabOrder.end());
+    QWidget* previousInTabOrder = nullptr;
     for (auto [tab, widget] : tabOrder) {
         if (previousInTabOrder) setTabOrder(previousInTabOrder, widget);
         previousInTabOrder = widget;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QMouseEvent>
 #include <Qt>
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 // What a mouse handler learns besides the position: the keyboard modifiers and
 // the mouse buttons that are held while the event arrives.
@@ -9,6 +13,18 @@ struct TShiftState {
     Qt::KeyboardModifiers keys;
     Qt::MouseButtons buttons;
 };
+
+inline TShiftState ShiftOf(const QMouseEvent* event) {
+    return {event->modifiers(), event->buttons()};
+}
+
+// The pixel a mouse position falls on. Positions arrive as floating point, in fractions of
+// a pixel on a scaled screen, and a captured mouse can be far outside the control.
+inline QPoint PixelOf(const QMouseEvent* event) {
+    constexpr double kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    auto pixel = [&](double c) { return int(std::clamp(std::floor(c), kMin, kMax)); };
+    return {pixel(event->position().x()), pixel(event->position().y())};
+}
 
 using TMouseButton = Qt::MouseButton;
 using TNotifyEvent = std::function<void()>;

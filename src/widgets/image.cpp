@@ -3,24 +3,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
-namespace {
-
-// Mouse positions are whole pixels, but arrive as floating point (and in fractions of a
-// pixel on a scaled screen); a captured mouse can be far outside the picture.
-int Pixel(double coordinate) {
-    constexpr double kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
-    return int(std::clamp(std::floor(coordinate), kMin, kMax));
-}
-
-TShiftState Shift(const QMouseEvent* event) {
-    return {event->modifiers(), event->buttons()};
-}
-
-} // namespace
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the bitmap covers the whole picture
@@ -67,19 +49,19 @@ void TImage::paintEvent(QPaintEvent* event) {
 
 void TImage::mousePressEvent(QMouseEvent* event) {
     pressed_ = true;
-    const QPointF at = event->position();
-    Fire(OnMouseDown, event->button(), Shift(event), Pixel(at.x()), Pixel(at.y()));
+    const QPoint at = PixelOf(event);
+    Fire(OnMouseDown, event->button(), ShiftOf(event), at.x(), at.y());
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
-    Fire(OnMouseMove, Shift(event), Pixel(at.x()), Pixel(at.y()));
+    const QPoint at = PixelOf(event);
+    Fire(OnMouseMove, ShiftOf(event), at.x(), at.y());
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
     if (!pressed_) return;
     pressed_ = event->buttons() != Qt::NoButton;
-    const QPointF at = event->position();
-    if (event->button() == Qt::LeftButton && rect().contains(at.toPoint())) Fire(OnClick);
-    Fire(OnMouseUp, event->button(), Shift(event), Pixel(at.x()), Pixel(at.y()));
+    const QPoint at = PixelOf(event);
+    if (event->button() == Qt::LeftButton && rect().contains(at)) Fire(OnClick);
+    Fire(OnMouseUp, event->button(), ShiftOf(event), at.x(), at.y());
 }

@@ -3,7 +3,6 @@
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <cmath>
 
 namespace {
 
@@ -48,7 +47,6 @@ void TShape::paintEvent(QPaintEvent*) {
 }
 
 void TShape::mousePressEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
-    Fire(OnMouseDown, event->button(), TShiftState{event->modifiers(), event->buttons()},
-         int(std::floor(at.x())), int(std::floor(at.y())));
+    const QPoint at = PixelOf(event);
+    Fire(OnMouseDown, event->button(), ShiftOf(event), at.x(), at.y());
 }
