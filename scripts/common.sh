@@ -20,10 +20,10 @@ install_missing_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build DIR [CMAKE-ARGS...]
+# build DIR TARGET [CMAKE-ARGS...]   (TARGET "all" for everything)
 build() {
-    local dir=$1
-    shift
+    local dir=$1 target=$2
+    shift 2
     cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$ROOT/$dir" --parallel "$(nproc)"
+    cmake --build "$ROOT/$dir" --parallel "$(nproc)" --target "$target"
 }

@@ -20,10 +20,10 @@ inline TShiftState ShiftOf(const QMouseEvent* event) {
 
 // The pixel a mouse position falls on. Positions arrive as floating point, in fractions of
 // a pixel on a scaled screen, and a captured mouse can be far outside the control.
-inline QPoint PixelOf(const QMouseEvent* event) {
+inline QPoint PixelAt(QPointF position) {
     constexpr double kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
     auto pixel = [&](double c) { return int(std::clamp(std::floor(c), kMin, kMax)); };
-    return {pixel(event->position().x()), pixel(event->position().y())};
+    return {pixel(position.x()), pixel(position.y())};
 }
 
 using TMouseButton = Qt::MouseButton;

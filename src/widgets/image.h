@@ -35,12 +35,19 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Show(const QRect& area);
+    QPoint PixelOf(const QMouseEvent* event) const;
 
     std::unique_ptr<TCanvas> canvas_;
     bool pressed_ = false;
     QBasicTimer frame_; // runs while the frame that was last shown is still current
     QRect pending_;     // drawn since then, to be shown when the frame ends
+
+    // The last mouse event of the window, unrounded (see PixelOf).
+    QPointF windowPosition_;
+    quint64 windowTimestamp_ = 0;
 };

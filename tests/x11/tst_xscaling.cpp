@@ -44,17 +44,18 @@ private slots:
         auto device = [&](QPoint window) {
             return QPoint(int(window.x() * scale), int(window.y() * scale));
         };
-        // The first screen pixel of a picture pixel's block. Qt 6.4 on X11 hands the program
-        // the pointer rounded to whole unscaled pixels, so only there is the pointer's own
-        // bitmap pixel still known exactly.
-        auto onPicture = [&](int x, int y) {
-            return QPoint(DevicePixels(24 + x, scale).first, DevicePixels(32 + y, scale).first);
+        // A screen pixel of a picture pixel's block: the first, or the last.
+        auto onPicture = [&](int x, int y, bool last = false) {
+            const auto [left, right] = DevicePixels(24 + x, scale);
+            const auto [top, bottom] = DevicePixels(32 + y, scale);
+            return last ? QPoint(right, bottom) : QPoint(left, top);
         };
         QCOMPARE(paint.Size(), QSize(int(std::round(401 * scale)), int(std::round(306 * scale))));
 
         paint.Click(device({129, 16})); // "ciara", where it is at this scale
-        paint.Drag({onPicture(50, 100), onPicture(300, 100)});
-        paint.Click(onPicture(200, 150)); // a one-pixel line: a single bitmap pixel
+        // The pointer lands on the bitmap pixel shown under it, wherever in its block it is.
+        paint.Click(onPicture(200, 150, true)); // a one-pixel line: a single bitmap pixel
+        paint.Drag({onPicture(50, 100, true), onPicture(300, 100)});
         const QString shotName = QString("scaled-%1").arg(scale);
         QVERIFY2(
             paint.WaitFor([&](const QImage& i) { return i.pixel(onPicture(200, 150)) == kBlack; }),
