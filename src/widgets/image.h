@@ -11,7 +11,12 @@
 //
 // A press of any button captures the mouse until every button is up again, so the moves
 // and the release that follow reach the picture wherever the pointer goes. A release is
-// reported only when it ends a press made on the picture.
+// reported only when it ends a press made on the picture. On a scaled screen the position
+// reported is the picture pixel shown under the pointer.
+//
+// What the canvas draws is shown at most once per frame: a burst of drawing (a fast pencil
+// stroke) costs one repaint per frame instead of one per mouse motion, and the screen is
+// never more than a frame behind the bitmap.
 class TImage : public QWidget {
     Q_OBJECT
 public:
