@@ -25,6 +25,12 @@ QImage Expected(int width, const Draw& draw) {
     });
 }
 
+// A mouse event given to a widget directly, past Qt's routing, with no button held after it.
+void SendStraight(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button) {
+    QMouseEvent event(type, at, at, button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
 TToggleBox* Tool(TForm1& form, const QString& name) {
     return form.findChild<TToggleBox*>(name, Qt::FindDirectChildrenOnly);
 }
@@ -373,9 +379,7 @@ private slots:
         driver.Press(Qt::LeftButton, {100, 100});
         driver.Move({150, 100});
         const QImage stroke = driver.Bitmap();
-        QMouseEvent buttonless(QEvent::MouseMove, QPointF(200, 200), QPointF(200, 200),
-                               Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(form.Image1, &buttonless);
+        SendStraight(form.Image1, QEvent::MouseMove, {200, 200}, Qt::NoButton);
         QCOMPARE(driver.Bitmap(), stroke);
     }
     void releaseWithoutAnyPressDoesNothing() {
@@ -384,9 +388,7 @@ private slots:
         driver.Click(form.ToggleBox8);
         driver.Drag({{10, 10}, {50, 50}});
         const QImage line = driver.Bitmap();
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(300, 200), QPointF(300, 200),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(form.Image1, &release);
+        SendStraight(form.Image1, QEvent::MouseButtonRelease, {300, 200}, Qt::LeftButton);
         QCOMPARE(driver.Bitmap(), line);
     }
 

@@ -11,7 +11,6 @@ class TShape : public QWidget {
 public:
     explicit TShape(QWidget* parent);
 
-    TColor BrushColor() const { return brush_; }
     void SetBrushColor(TColor color);
 
     TMouseEvent OnMouseDown;
