@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/events.h"
+#include "widgets/windowed.h"
 
 #include <QPushButton>
 
@@ -9,6 +10,7 @@ class TButton : public QPushButton {
     Q_OBJECT
 public:
     explicit TButton(QWidget* parent) : QPushButton(parent) {
+        PaintWholeRectangle(this);
         connect(this, &QAbstractButton::clicked, this, [this] { Fire(OnClick); });
     }
 

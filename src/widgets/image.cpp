@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTimerEvent>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
@@ -22,13 +23,69 @@ TCanvas& TImage::Canvas() {
 }
 
 void TImage::Show(const QRect& area) {
-    if (FrameInterval <= 0) return repaint(area);
-    if (frame_.isActive()) {
+    if (FrameInterval > 0 && frame_.isActive()) {
         pending_ |= area;
         return;
     }
-    update(area);
-    frame_.start(FrameInterval, Qt::PreciseTimer, this);
+    ShowInView(area, FrameInterval <= 0);
+    if (FrameInterval > 0) frame_.start(FrameInterval, Qt::PreciseTimer, this);
+}
+
+// Repaints, now or with the next paint, what of the area the controls above leave in view.
+void TImage::ShowInView(const QRect& area, bool now) {
+    const QRect inParent = area.translated(pos());
+    const auto above = ControlsAbove();
+    const bool underControls = std::any_of(above.begin(), above.end(), [&](const QWidget* c) {
+        return c->geometry().intersects(inParent);
+    });
+    if (!underControls) return now ? repaint(area) : update(area);
+    const QRegion shown = InView().intersected(area);
+    now ? repaint(shown) : update(shown);
+}
+
+namespace {
+
+// Opaque by Qt's own rule: a widget that paints all of its rectangle, with nothing of what
+// lies below showing through.
+bool IsOpaque(const QWidget* widget) {
+    if (widget->testAttribute(Qt::WA_OpaquePaintEvent)) return true;
+    if (!widget->autoFillBackground()) return false;
+    const QBrush& fill = widget->palette().brush(widget->backgroundRole());
+    return fill.style() != Qt::NoBrush && fill.isOpaque();
+}
+
+} // namespace
+
+// The shown controls stacked above the picture that lie over some of it.
+QVarLengthArray<QWidget*, 16> TImage::ControlsAbove() const {
+    QVarLengthArray<QWidget*, 16> above;
+    if (const QWidget* parent = parentWidget()) {
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+            if (!siblings[i]->isWidgetType()) continue;
+            auto* sibling = static_cast<QWidget*>(siblings[i]);
+            if (sibling->geometry().intersects(geometry()) && sibling->isVisible() &&
+                !sibling->isWindow())
+                above.append(sibling);
+        }
+    }
+    return above;
+}
+
+// Qt leaves out what opaque controls above a widget cover on every repaint, at a cost that
+// grows with each control over the repainted area. Doing it here, once, and again only when
+// one of those controls has moved, shown, hidden or changed, leaves Qt nothing to do.
+const QRegion& TImage::InView() {
+    QVarLengthArray<QRect, 16> covered;
+    for (const QWidget* control : ControlsAbove())
+        if (IsOpaque(control)) covered.append(control->geometry().translated(-pos()) & rect());
+    if (covered != coveredBy_ || inView_.isEmpty()) {
+        coveredBy_ = covered;
+        inView_ = rect();
+        for (const QRect& over : covered)
+            inView_ -= over;
+    }
+    return inView_;
 }
 
 void TImage::timerEvent(QTimerEvent* event) {
@@ -37,7 +94,7 @@ void TImage::timerEvent(QTimerEvent* event) {
         frame_.stop();
         return;
     }
-    update(pending_);
+    ShowInView(pending_, false);
     pending_ = QRect();
 }
 
@@ -78,9 +135,15 @@ QPoint TImage::PixelOf(const QMouseEvent* event) const {
 
 void TImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (canvas_)
-        painter.drawImage(event->rect(), canvas_->Bitmap(), event->rect());
-    else
+    if (canvas_) {
+        // A rectangle at a time: with a clip of one rectangle Qt copies the bitmap straight,
+        // where a clip of several makes it blend line by line on other threads.
+        const QRegion& region = event->region();
+        for (const QRect& area : region) {
+            if (region.rectCount() > 1) painter.setClipRect(area);
+            painter.drawImage(area, canvas_->Bitmap(), area);
+        }
+    } else
         painter.fillRect(event->rect(), palette().window());
 }
 

@@ -4,6 +4,8 @@
 #include "widgets/events.h"
 
 #include <QBasicTimer>
+#include <QRegion>
+#include <QVarLengthArray>
 #include <QWidget>
 #include <memory>
 
@@ -17,6 +19,9 @@
 // What the canvas draws is shown at most once per frame: a burst of drawing (a fast pencil
 // stroke) costs one repaint per frame instead of one per mouse motion, and the screen is
 // never more than a frame behind the bitmap.
+//
+// Only what is in view is repainted: the parts under opaque controls stacked above the
+// picture (the buttons and the track bar over its edges) are left out.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -45,12 +50,19 @@ protected:
 
 private:
     void Show(const QRect& area);
+    void ShowInView(const QRect& area, bool now);
+    const QRegion& InView();
+    QVarLengthArray<QWidget*, 16> ControlsAbove() const;
     QPoint PixelOf(const QMouseEvent* event) const;
 
     std::unique_ptr<TCanvas> canvas_;
     bool pressed_ = false;
     QBasicTimer frame_; // runs while the frame that was last shown is still current
     QRect pending_;     // drawn since then, to be shown when the frame ends
+
+    // The picture less the opaque controls above it, and what that was worked out from.
+    QRegion inView_;
+    QVarLengthArray<QRect, 16> coveredBy_;
 
     // The last mouse event of the window, unrounded (see PixelOf).
     QPointF windowPosition_;

@@ -1,6 +1,9 @@
 #include "widgets/trackbar.h"
 
+#include "widgets/windowed.h"
+
 TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
+    PaintWholeRectangle(this);
     setRange(1, 20);
     setValue(1);
     setSingleStep(1);

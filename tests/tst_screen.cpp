@@ -1,0 +1,181 @@
+// What the window shows of the picture: every pixel of it that no control covers shows the
+// bitmap, whatever changed and wherever the controls went; the controls over its edges hide
+// what lies beneath them, and a change beneath them does not repaint them.
+#include "support/formdriver.h"
+#include "support/testmain.h"
+
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+
+namespace {
+
+constexpr QRgb kRed = qRgb(255, 0, 0);
+
+// The window as it was last put on the screen (its backing store), not a fresh rendering.
+QImage Screen(FormDriver& driver) {
+    QTest::qWait(40); // the picture shows its changes once per frame
+    return driver.window()
+        ->screen()
+        ->grabWindow(driver.form().winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The shown controls stacked above the picture that lie over part of it.
+QList<QWidget*> ControlsOverThePicture(const TForm1& form) {
+    QList<QWidget*> over;
+    const QObjectList& children = form.children();
+    for (qsizetype i = children.indexOf(form.Image1) + 1; i < children.size(); ++i) {
+        auto* control = qobject_cast<QWidget*>(children[i]);
+        if (control && control->isVisible() &&
+            control->geometry().intersects(form.Image1->geometry()))
+            over << control;
+    }
+    return over;
+}
+
+// Every pixel of the picture that no control covers shows the bitmap's pixel.
+void VerifyScreenShowsTheBitmap(FormDriver& driver) {
+    const QImage screen = Screen(driver);
+    const TForm1& form = driver.form();
+    QRegion inView(form.Image1->geometry());
+    for (const QWidget* control : ControlsOverThePicture(form))
+        inView -= control->geometry();
+    const QPoint origin = form.Image1->pos();
+    for (const QRect& area : inView)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QPoint at = QPoint(x, y) - origin;
+                if (screen.pixel(x, y) != driver.Pixel(at.x(), at.y()))
+                    QFAIL(qPrintable(QString("picture pixel (%1, %2) shows %3, the bitmap holds %4")
+                                         .arg(at.x())
+                                         .arg(at.y())
+                                         .arg(screen.pixel(x, y), 8, 16)
+                                         .arg(driver.Pixel(at.x(), at.y()), 8, 16)));
+            }
+}
+
+// Makes the whole picture red: red fill, a press to take it up, CLEAR.
+void FillRed(FormDriver& driver) {
+    TForm1& form = driver.form();
+    driver.Click(form.ToggleBox6);
+    driver.Click(form.Shape3);
+    driver.Click(form.ToggleBox6);
+    driver.Press(Qt::LeftButton, {200, 100});
+    driver.Release(Qt::LeftButton, {200, 100});
+    driver.Click(form.Button1);
+}
+
+// Counts the paint events each watched control receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(const QList<QWidget*>& watched) {
+        for (QWidget* widget : watched)
+            widget->installEventFilter(this);
+    }
+    QHash<QObject*, int> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints[watched];
+        return false;
+    }
+};
+
+using Steps = std::function<void(FormDriver&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Steps)
+
+class TestScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsOverThePictureHideIt() {
+        FormDriver driver;
+        TForm1& form = driver.form();
+        FillRed(driver);
+        const QList<QWidget*> over = ControlsOverThePicture(form);
+        QStringList names;
+        for (const QWidget* control : over)
+            names << control->objectName();
+        QCOMPARE(names, QStringList({"Button1", "ToggleBox1", "ToggleBox2", "ToggleBox3",
+                                     "ToggleBox4", "ToggleBox5", "ToggleBox6", "ToggleBox7",
+                                     "TrackBar1", "ToggleBox8"}));
+        const QImage screen = Screen(driver);
+        for (const QWidget* control : over) {
+            const QRect beneath = control->geometry() & form.Image1->geometry();
+            for (int y = beneath.top(); y <= beneath.bottom(); ++y)
+                for (int x = beneath.left(); x <= beneath.right(); ++x)
+                    if (screen.pixel(x, y) == kRed)
+                        QFAIL(qPrintable(QString("the picture shows through %1 at (%2, %3)")
+                                             .arg(control->objectName())
+                                             .arg(x)
+                                             .arg(y)));
+        }
+        VerifyScreenShowsTheBitmap(driver);
+    }
+
+    void changesBeneathTheControlsLeaveThemUnpainted() {
+        FormDriver driver;
+        TForm1& form = driver.form();
+        Screen(driver); // let the first paints happen
+        const QList<QWidget*> over = ControlsOverThePicture(form);
+        PaintCounter counter(over + QList<QWidget*>{form.Image1});
+        form.Button1Click(); // the whole picture changes, and nothing else
+        Screen(driver);
+        QVERIFY(counter.paints.value(form.Image1) > 0);
+        for (QWidget* control : over)
+            QVERIFY2(counter.paints.value(control) == 0, qPrintable(control->objectName()));
+    }
+
+    void screenShowsThePicture_data() {
+        QTest::addColumn<Steps>("steps");
+        QTest::newRow("a rectangle over all of it, edges included") << Steps([](FormDriver& d) {
+            d.Click(d.form().ToggleBox2);
+            d.Drag({{376, 243}, {-30, -40}});
+        });
+        QTest::newRow("a pencil stroke along its edges") << Steps([](FormDriver& d) {
+            d.Click(d.form().ToggleBox1);
+            d.Drag({{1, 1}, {376, 0}, {376, 243}, {0, 243}, {0, 0}});
+        });
+        QTest::newRow("a line where the text box was") << Steps([](FormDriver& d) {
+            TForm1& form = d.form();
+            d.Click(form.ToggleBox4);
+            d.Drag({{100, 50}, {200, 100}});
+            d.Click(form.ToggleBox8);
+            d.Drag({{90, 40}, {210, 110}}); // under the text box
+            Screen(d);                      // shown so
+            d.Click(form.ToggleBox4);
+            d.Drag({{250, 150}, {300, 200}}); // the text box moves away
+            Screen(d);
+            d.Click(form.ToggleBox8);
+            d.Drag({{1, 1}, {376, 243}}); // through where it was, and under the track bar
+        });
+        QTest::newRow("CLEAR with the text box shown") << Steps([](FormDriver& d) {
+            d.Click(d.form().ToggleBox4);
+            d.Drag({{100, 50}, {200, 100}});
+            d.Click(d.form().ToggleBox4); // no tool: the press before CLEAR leaves it there
+            FillRed(d);                   // and CLEAR hides it
+        });
+        QTest::newRow("a line under the text box, shown later") << Steps([](FormDriver& d) {
+            d.Click(d.form().ToggleBox4);
+            d.Drag({{100, 50}, {200, 100}});
+            d.Click(d.form().ToggleBox8);
+            d.Drag({{90, 40}, {210, 110}});
+            d.Click(d.form().ToggleBox4);
+            d.Drag({{250, 150}, {300, 200}});
+        });
+    }
+    void screenShowsThePicture() {
+        QFETCH(Steps, steps);
+        FormDriver driver;
+        steps(driver);
+        VerifyScreenShowsTheBitmap(driver);
+    }
+};
+
+PAINT_TEST_MAIN(TestScreen)
+#include "tst_screen.moc"
