@@ -146,6 +146,34 @@ private slots:
         QCOMPARE(image.pixel(150, 100), kBrush);
     }
 
+    // Mirrored left to right and top to bottom, for odd and even sizes, with a thin outline.
+    void ellipseIsSymmetricWithAThinOutline_data() {
+        QTest::addColumn<QRect>("box");
+        QTest::newRow("circle, even") << QRect(QPoint(100, 50), QPoint(200, 150));
+        QTest::newRow("circle, odd") << QRect(QPoint(100, 50), QPoint(201, 151));
+        QTest::newRow("wide") << QRect(QPoint(10, 100), QPoint(370, 140));
+        QTest::newRow("tall, odd") << QRect(QPoint(150, 3), QPoint(183, 240));
+        QTest::newRow("tiny") << QRect(QPoint(10, 10), QPoint(13, 12));
+    }
+    void ellipseIsSymmetricWithAThinOutline() {
+        QFETCH(QRect, box);
+        const QImage image =
+            After([&](TCanvas& c) { c.Ellipse(box.left(), box.top(), box.right(), box.bottom()); });
+        const int sumX = box.left() + box.right(), sumY = box.top() + box.bottom();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb here = image.pixel(x, y);
+                if (image.pixel(sumX - x, y) != here || image.pixel(x, sumY - y) != here)
+                    QFAIL(qPrintable(QString("not mirrored at %1,%2").arg(x).arg(y)));
+                // A thin curve steps diagonally: an outline pixel with outline both beside
+                // it and above or below it is a doubled stretch.
+                auto pen = [&](int px, int py) { return image.pixel(px, py) == kPen; };
+                if (box.height() > 3 && box.width() > 3 && pen(x, y) &&
+                    (pen(x - 1, y) || pen(x + 1, y)) && (pen(x, y - 1) || pen(x, y + 1)))
+                    QFAIL(qPrintable(QString("doubled outline at %1,%2").arg(x).arg(y)));
+            }
+    }
+
     void thinPenDrawsOnePixelLines() {
         const QImage image = After([](TCanvas& c) { c.Line(10, 10, 20, 10); });
         QCOMPARE(Count(image, kPen), 11);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -208,14 +209,71 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    const Box box = Box::FromCorners(x1, y1, x2, y2);
-    QPainter painter(&bitmap_);
-    if (box.left == box.right || box.top == box.bottom) {
-        DrawSegment(painter, {box.left, box.top}, {box.right, box.bottom});
+    const int left = std::min(x1, x2), right = std::max(x1, x2);
+    const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+    if (left == right || top == bottom) {
+        QPainter painter(&bitmap_);
+        DrawSegment(painter, QPointF(left, top), QPointF(right, bottom));
         painter.end();
-        Changed(box.left, box.top, box.right, box.bottom);
-        return;
+        Changed(left, top, right, bottom);
+    } else if (PenWidth() == 1) {
+        ThinEllipse(left, top, right, bottom);
+    } else {
+        WideEllipse(left, top, right, bottom);
     }
+}
+
+// Row by row, straight into the bitmap. On each row the outline covers the columns the
+// curve passes through within that row, the fill lies between, and every fill pixel has
+// outline or fill on all four sides. Only rows and columns on the bitmap are visited.
+void TCanvas::ThinEllipse(int left, int top, int right, int bottom) {
+    const long long twiceCx = (long long)left + right; // twice the centre, kept exact
+    const double cx = twiceCx / 2.0, cy = ((long long)top + bottom) / 2.0;
+    const double rx = ((long long)right - left) / 2.0, ry = ((long long)bottom - top) / 2.0;
+    // The rightmost column the curve reaches on a row, or none for a row it misses.
+    constexpr long long kMisses = std::numeric_limits<long long>::min();
+    auto rightmost = [&](long long y) {
+        const double dy = std::max(0.0, std::abs(double(y) - cy) - 0.5); // nearest the centre
+        if (dy > ry) return kMisses;
+        const double t = dy / ry;
+        return (long long)std::floor(cx + rx * std::sqrt((1 - t) * (1 + t)) + 0.5);
+    };
+    const auto pen = QRgb(0xff000000) | ToRgb(Pen.Color),
+               brush = QRgb(0xff000000) | ToRgb(Brush.Color);
+    const long long width = bitmap_.width();
+    auto fill = [&](QRgb* line, long long from, long long to, QRgb colour) {
+        from = std::max(from, 0LL);
+        to = std::min(to, width - 1);
+        if (from <= to) std::fill(line + from, line + to + 1, colour);
+    };
+    const int firstRow = std::max(top, 0), lastRow = std::min(bottom, bitmap_.height() - 1);
+    for (int y = firstRow; y <= lastRow; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(bitmap_.scanLine(y));
+        long long end = rightmost(y);
+        const long long above = rightmost(y - 1LL), below = rightmost(y + 1LL);
+        // The outline runs on from where it ended on the neighbouring row further out; on
+        // the first and last rows it is the whole row.
+        long long start = twiceCx - end; // the whole row
+        if (above != kMisses && below != kMisses) start = std::min(std::min(above, below) + 1, end);
+        // Where the next row in ends in the same column, this row stops one short, so that
+        // the outline steps diagonally instead of turning a corner there.
+        const double fromCentre = y - cy;
+        const long long inner = fromCentre < -0.5 ? below : fromCentre > 0.5 ? above : kMisses;
+        if (inner == end && end > start) --end;
+        if (start <= twiceCx - start) {
+            fill(line, twiceCx - end, end, pen);
+        } else {
+            fill(line, twiceCx - end, twiceCx - start, pen);
+            fill(line, twiceCx - start + 1, start - 1, brush);
+            fill(line, start, end, pen);
+        }
+    }
+    Changed(left, top, right, bottom);
+}
+
+void TCanvas::WideEllipse(int left, int top, int right, int bottom) {
+    const Box box{double(left), double(top), double(right), double(bottom)};
+    QPainter painter(&bitmap_);
     const EllipseGeometry ellipse{(box.left + box.right) / 2, (box.top + box.bottom) / 2,
                                   (box.right - box.left) / 2, (box.bottom - box.top) / 2};
     const double margin = Reach() + 1;

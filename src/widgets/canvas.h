@@ -47,6 +47,8 @@ public:
 
 private:
     void DrawSegment(QPainter& painter, QPointF from, QPointF to) const;
+    void ThinEllipse(int left, int top, int right, int bottom);
+    void WideEllipse(int left, int top, int right, int bottom);
     void SetUpPen(QPainter& painter) const;
     int PenWidth() const;
     double Reach() const;
