@@ -202,7 +202,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
         if (box.left >= box.right || box.top >= box.bottom) return;
         SetUpPen(painter);
         painter.setBrush(ToQColor(Brush.Color));
-        painter.drawRect(QRectF(box.left, box.top, box.right - box.left, box.bottom - box.top));
+        // Whole numbers throughout, so Qt's faster integer path draws the same pixels.
+        painter.drawRect(QRect(int(box.left), int(box.top), int(box.right - box.left),
+                               int(box.bottom - box.top)));
     }
     painter.end();
     Changed(box.left, box.top, box.right, box.bottom);
