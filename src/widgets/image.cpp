@@ -76,14 +76,14 @@ QVarLengthArray<QWidget*, 16> TImage::ControlsAbove() const {
 // grows with each control over the repainted area. Doing it here, once, and again only when
 // one of those controls has moved, shown, hidden or changed, leaves Qt nothing to do.
 const QRegion& TImage::InView() {
-    QVarLengthArray<QRect, 16> covered;
+    QVarLengthArray<QRect, 16> covered{rect()};
     for (const QWidget* control : ControlsAbove())
         if (IsOpaque(control)) covered.append(control->geometry().translated(-pos()) & rect());
-    if (covered != coveredBy_ || inView_.isEmpty()) {
+    if (covered != coveredBy_) {
         coveredBy_ = covered;
         inView_ = rect();
-        for (const QRect& over : covered)
-            inView_ -= over;
+        for (qsizetype i = 1; i < covered.size(); ++i)
+            inView_ -= covered[i];
     }
     return inView_;
 }

@@ -60,7 +60,8 @@ private:
     QBasicTimer frame_; // runs while the frame that was last shown is still current
     QRect pending_;     // drawn since then, to be shown when the frame ends
 
-    // The picture less the opaque controls above it, and what that was worked out from.
+    // The picture less the opaque controls above it, and what that was worked out from:
+    // the picture's own rectangle, then what each of those controls covers of it.
     QRegion inView_;
     QVarLengthArray<QRect, 16> coveredBy_;
 
