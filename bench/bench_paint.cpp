@@ -279,6 +279,15 @@ void BM_CreateFormToFirstPaint(benchmark::State& state) {
         StockWidgets window;
         ShowUntilPainted(window, window.picture);
     });
+    // Beside a bare widget of the window's size, which has no controls to make and polish.
+    const auto start = Clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+        QWidget bare;
+        bare.setGeometry(947, 155, 401, 306);
+        ShowUntilPainted(bare, &bare);
+    }
+    state.counters["vs_bare_widget"] =
+        double(ours.count()) / double(std::max<Clock::rep>(1, (Clock::now() - start).count()));
 }
 BENCHMARK(BM_CreateFormToFirstPaint)->Unit(benchmark::kMicrosecond);
 
