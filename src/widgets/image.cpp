@@ -39,7 +39,7 @@ void TImage::ShowInView(const QRect& area, bool now) {
         return c->geometry().intersects(inParent);
     });
     if (!underControls) return now ? repaint(area) : update(area);
-    const QRegion shown = InView().intersected(area);
+    const QRegion shown = InView(above).intersected(area);
     now ? repaint(shown) : update(shown);
 }
 
@@ -72,12 +72,13 @@ QVarLengthArray<QWidget*, 16> TImage::ControlsAbove() const {
     return above;
 }
 
-// Qt leaves out what opaque controls above a widget cover on every repaint, at a cost that
-// grows with each control over the repainted area. Doing it here, once, and again only when
-// one of those controls has moved, shown, hidden or changed, leaves Qt nothing to do.
-const QRegion& TImage::InView() {
+// What of the picture the opaque ones among these controls leave in view. Qt takes away
+// what opaque controls above a widget cover on every repaint, at a cost that grows with each
+// control over the repainted area; worked out here once, and again only when the picture or
+// one of those controls has moved, shown, hidden or changed, it leaves Qt nothing to take.
+const QRegion& TImage::InView(const QVarLengthArray<QWidget*, 16>& above) {
     QVarLengthArray<QRect, 16> covered{rect()};
-    for (const QWidget* control : ControlsAbove())
+    for (const QWidget* control : above)
         if (IsOpaque(control)) covered.append(control->geometry().translated(-pos()) & rect());
     if (covered != coveredBy_) {
         coveredBy_ = covered;

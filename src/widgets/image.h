@@ -51,7 +51,7 @@ protected:
 private:
     void Show(const QRect& area);
     void ShowInView(const QRect& area, bool now);
-    const QRegion& InView();
+    const QRegion& InView(const QVarLengthArray<QWidget*, 16>& above);
     QVarLengthArray<QWidget*, 16> ControlsAbove() const;
     QPoint PixelOf(const QMouseEvent* event) const;
 
