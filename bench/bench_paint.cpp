@@ -89,15 +89,20 @@ QRect Around(QPoint a, QPoint b, int width) {
     return QRect(a, b).normalized().adjusted(-width, -width, width, width);
 }
 
-// Times `iterations` runs of the floor and reports ours / floor beside the benchmark.
-void ReportVsFloor(benchmark::State& state, Clock::duration ours,
-                   const std::function<void()>& floor) {
+// Times as many runs of something to compare with, and reports ours / it as the counter.
+void ReportVs(benchmark::State& state, const char* counter, Clock::duration ours,
+              const std::function<void()>& other) {
     const auto start = Clock::now();
     for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
-        floor();
-    const auto floorTime = Clock::now() - start;
-    state.counters["vs_floor"] =
-        double(ours.count()) / double(std::max<Clock::rep>(1, floorTime.count()));
+        other();
+    const auto otherTime = Clock::now() - start;
+    state.counters[counter] =
+        double(ours.count()) / double(std::max<Clock::rep>(1, otherTime.count()));
+}
+
+void ReportVsFloor(benchmark::State& state, Clock::duration ours,
+                   const std::function<void()>& floor) {
+    ReportVs(state, "vs_floor", ours, floor);
 }
 
 template <class Body> Clock::duration TimeLoop(benchmark::State& state, Body&& body) {
@@ -193,11 +198,7 @@ void BM_HugeEllipse(benchmark::State& state) {
         form.Image1MouseUp(Qt::LeftButton, {}, to.x(), to.y());
     };
     const auto ours = TimeLoop(state, [&] { ellipse({-1000000, -1000000}, {1000000, 1000000}); });
-    const auto start = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
-        ellipse({0, 0}, {376, 243});
-    state.counters["vs_picture_sized"] =
-        double(ours.count()) / double(std::max<Clock::rep>(1, (Clock::now() - start).count()));
+    ReportVs(state, "vs_picture_sized", ours, [&] { ellipse({0, 0}, {376, 243}); });
 }
 BENCHMARK(BM_HugeEllipse);
 
@@ -280,14 +281,11 @@ void BM_CreateFormToFirstPaint(benchmark::State& state) {
         ShowUntilPainted(window, window.picture);
     });
     // Beside a bare widget of the window's size, which has no controls to make and polish.
-    const auto start = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+    ReportVs(state, "vs_bare_widget", ours, [] {
         QWidget bare;
         bare.setGeometry(947, 155, 401, 306);
         ShowUntilPainted(bare, &bare);
-    }
-    state.counters["vs_bare_widget"] =
-        double(ours.count()) / double(std::max<Clock::rep>(1, (Clock::now() - start).count()));
+    });
 }
 BENCHMARK(BM_CreateFormToFirstPaint)->Unit(benchmark::kMicrosecond);
 
