@@ -2,6 +2,8 @@
 
 #include "widgets/windowed.h"
 
+#include <QMimeData>
+
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     PaintWholeRectangle(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -9,4 +11,18 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(true);
+}
+
+namespace {
+bool HasData(const QMimeData* source) {
+    return source && !source->formats().isEmpty();
+}
+} // namespace
+
+bool TMemo::canInsertFromMimeData(const QMimeData* source) const {
+    return HasData(source) && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    if (HasData(source)) QPlainTextEdit::insertFromMimeData(source);
 }

@@ -261,6 +261,60 @@ private slots:
         ExpectPixel(P(370, 20), kBlack, "the picture still maps one to one");
     }
 
+    // Pasting into the text box: with nothing copied anywhere (the usual state after logging
+    // in) nothing changes and the program goes on; with text copied, it is pasted.
+    void pasteIntoTheTextBox_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("copied");
+        enum { MiddleClick, ControlV, ShiftInsert };
+        for (bool copied : {false, true}) {
+            const char* what = copied ? "text copied" : "nothing copied";
+            QTest::addRow("middle click, %s", what) << int(MiddleClick) << copied;
+            QTest::addRow("Ctrl+V, %s", what) << int(ControlV) << copied;
+            QTest::addRow("Shift+Insert, %s", what) << int(ShiftInsert) << copied;
+        }
+    }
+    void pasteIntoTheTextBox() {
+        QFETCH(int, how);
+        QFETCH(bool, copied);
+        std::unique_ptr<SelectionOwner> owner;
+        if (copied) {
+            owner = std::make_unique<SelectionOwner>(*screen, "pasted words");
+            QVERIFY2(owner->ok(), "xclip could not take the selection (is xclip installed?)");
+        }
+        paint->Click(kRectangle);
+        paint->Drag({P(20, 150), P(120, 200)});
+        paint->Click(kText);
+        paint->Drag({P(100, 50), P(200, 100)});
+        const QPoint inside = P(150, 75);
+        paint->Click(inside);
+        paint->Key(XK_Tab); // the focus moves on, so no caret blinks in the box
+        paint->Settle();
+        const QImage before = paint->Grab();
+
+        if (how == 0) {
+            paint->Click(inside, 2);
+        } else {
+            paint->Chord(XK_Shift_L, XK_Tab); // back into the box
+            paint->Chord(how == 1 ? XK_Control_L : XK_Shift_L, how == 1 ? XK_v : XK_Insert);
+        }
+        paint->Settle();
+        QVERIFY2(paint->Alive(), "the paste ended the program");
+        paint->Key(XK_Tab);
+        paint->Settle();
+        const QImage after = paint->Grab();
+        const QRect box(P(100, 50), QSize(100, 50));
+        QImage outside = after, outsideBefore = before;
+        for (QImage* shot : {&outside, &outsideBefore})
+            QPainter(shot).fillRect(box, Qt::gray);
+        Expect(outside == outsideBefore,
+               qPrintable("only the box may change: " + Difference(outside, outsideBefore)));
+        if (copied)
+            Expect(after.copy(box) != before.copy(box), "the copied text is pasted into the box");
+        else
+            Expect(after == before, "a paste of nothing changes nothing");
+    }
+
     void textBoxShowsOverTheDraggedBoxAndKeepsItsText() {
         paint->Click(kText);
         paint->Drag({P(100, 50), P(200, 100)});

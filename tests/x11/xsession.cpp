@@ -132,6 +132,31 @@ VirtualScreen::VirtualScreen(const char* size) {
         server_.Stop();
 }
 
+SelectionOwner::SelectionOwner(const VirtualScreen& screen, const QByteArray& text) {
+    char name[] = "/tmp/paint-selection-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return;
+    const bool written = write(fd, text.constData(), size_t(text.size())) == text.size();
+    close(fd);
+    file_ = name;
+    if (!written) return;
+    // xclip serves every request for its selection, in the foreground, until it is stopped.
+    for (const char* selection : {"primary", "clipboard"})
+        owners_.emplace_back(
+            std::vector<std::string>{"xclip", "-quiet", "-selection", selection, "-i", name},
+            std::vector<std::string>{"DISPLAY=" + screen.display()});
+    QThread::msleep(200); // until both have taken their selection
+}
+
+SelectionOwner::~SelectionOwner() {
+    owners_.clear();
+    if (!file_.isEmpty()) unlink(file_.constData());
+}
+
+bool SelectionOwner::ok() {
+    return owners_.size() == 2 && owners_[0].Running() && owners_[1].Running();
+}
+
 namespace {
 
 bool HasTitle(Display* display, Window window, const char* title) {
@@ -254,6 +279,14 @@ void ProgramWindow::Key(unsigned long keysym) {
     const KeyCode code = XKeysymToKeycode(display_, keysym);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    Sync();
+}
+
+void ProgramWindow::Chord(unsigned long modifier, unsigned long keysym) {
+    const KeyCode held = XKeysymToKeycode(display_, modifier);
+    XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    Key(keysym);
+    XTestFakeKeyEvent(display_, held, False, CurrentTime);
     Sync();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -42,6 +43,19 @@ private:
     std::string display_;
 };
 
+// Another X client that owns the primary selection and the clipboard with this text until
+// it goes, as a program the user copied from would.
+class SelectionOwner {
+public:
+    SelectionOwner(const VirtualScreen& screen, const QByteArray& text);
+    ~SelectionOwner();
+    bool ok();
+
+private:
+    QByteArray file_;
+    std::vector<ChildProcess> owners_;
+};
+
 // The program under test, started on a virtual screen and driven with XTest: pointer moves,
 // button and key presses as the X server itself would see from a real mouse and keyboard.
 // Points are in the main window's client coordinates.
@@ -52,6 +66,7 @@ public:
     ~ProgramWindow();
 
     bool ok() const { return window_ != 0; }
+    bool Alive() { return program_.Running(); }
     QString error() const { return error_; }
 
     QPoint Origin() const; // the client area's top-left on the screen
@@ -65,6 +80,7 @@ public:
     // Press at the first point, move through the rest, release at the last.
     void Drag(const QList<QPoint>& path, int button = 1);
     void Key(unsigned long keysym);
+    void Chord(unsigned long modifier, unsigned long keysym); // e.g. Control_L with v
     void Type(const char* text); // lower-case letters, digits and spaces
     void Sync();                 // the X server has handled everything sent so far
 
