@@ -1,10 +1,16 @@
+#include "startup.h"
 #include "unit1.h"
 #include "widgets/application.h"
 
 #include <QIcon>
+#include <memory>
 
 int main(int argc, char** argv) {
-    TApplication Application(argc, argv);
+    if (const auto status = AnswerInformationRequest(argc, argv)) return *status;
+    auto explainer = std::make_unique<DisplayFailureExplainer>();
+    TApplication Application(argc, argv); // takes Qt's own options out of argv
+    explainer.reset();
+    if (const auto status = RejectLeftoverArguments(argc, argv)) return *status;
     Application.setDesktopFileName(PAINT_APP_ID);
     Application.setWindowIcon(QIcon(":/" PAINT_APP_ID ".png"));
     TForm1 Form1;

@@ -1,0 +1,119 @@
+#include "startup.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: paint [OPTION]...\n"
+    "A small drawing program: a 377 by 244 picture to draw on with a pencil, lines,\n"
+    "filled rectangles and ellipses, a text box, an eraser and seven colours.\n"
+    "Nothing is loaded or saved.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Qt's own options, such as -platform NAME, -display DISPLAY and -style STYLE,\n"
+    "are accepted too.\n";
+
+bool IsOneOf(const char* argument, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (std::strcmp(argument, name) == 0) return true;
+    return false;
+}
+
+// What Qt said about the display platform while the application object was being made.
+struct PlatformMessages {
+    QtMessageHandler previous = nullptr;
+    QList<std::pair<QtMsgType, QString>> held; // with the category in front, as Qt prints
+    QString platform;                          // the plugin Qt could not find or load
+    QString display;                           // the X display it could not connect to
+    bool noDisplay = false;
+};
+PlatformMessages* watching = nullptr;
+
+QString FirstMatch(const QString& text, const char* pattern) {
+    return QRegularExpression(QString::fromLatin1(pattern)).match(text).captured(1);
+}
+
+[[noreturn]] void ExplainAndExit(const QString& fatal) {
+    const PlatformMessages& seen = *watching;
+    QString line;
+    if (seen.noDisplay) {
+        const QString name =
+            seen.display.isEmpty() ? QString::fromLocal8Bit(qgetenv("DISPLAY")) : seen.display;
+        line = name.isEmpty()
+                   ? QStringLiteral("paint: there is no display to open the window on (DISPLAY "
+                                    "is not set)")
+                   : QStringLiteral("paint: cannot open the display \"%1\"").arg(name);
+        line += QStringLiteral("; run paint inside a desktop session, or under Xvfb with "
+                               "xvfb-run -a paint");
+    } else {
+        const QString available = FirstMatch(fatal, "Available platform plugins are: ([^\\n]*)");
+        line = QStringLiteral("paint: cannot use the display platform \"%1\"")
+                   .arg(seen.platform.isEmpty() ? QStringLiteral("?") : seen.platform);
+        line += QStringLiteral("; set QT_QPA_PLATFORM to one that is installed");
+        if (!available.isEmpty()) line += QStringLiteral(" (") + available.chopped(1) + ')';
+        line += QStringLiteral(", or unset it");
+    }
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE); // the half-made application object must not be torn down
+}
+
+void Watch(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool platform = context.category && std::strncmp(context.category, "qt.qpa", 6) == 0;
+    if (type == QtFatalMsg) ExplainAndExit(message);
+    if (!platform) return watching->previous(type, context, message);
+    if (message.contains(QLatin1String("could not connect to display"))) {
+        watching->noDisplay = true;
+        watching->display = FirstMatch(message, "could not connect to display (\\S*)");
+    }
+    if (const QString name = FirstMatch(message, "platform plugin \"([^\"]*)\"");
+        !name.isEmpty() && watching->platform.isEmpty())
+        watching->platform = name;
+    watching->held.append({type, QString::fromLatin1(context.category) + ": " + message});
+}
+
+} // namespace
+
+std::optional<int> AnswerInformationRequest(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (IsOneOf(argv[i], {"-h", "--help"})) {
+            std::fputs(kUsage, stdout);
+            return EXIT_SUCCESS;
+        }
+        if (IsOneOf(argv[i], {"--version"})) {
+            std::puts("paint " PAINT_VERSION);
+            return EXIT_SUCCESS;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> RejectLeftoverArguments(int argc, char** argv) {
+    if (argc <= 1) return std::nullopt;
+    std::fprintf(stderr,
+                 "paint: unknown argument \"%s\"; paint opens no files (see paint --help)\n",
+                 argv[1]);
+    return 2;
+}
+
+DisplayFailureExplainer::DisplayFailureExplainer() {
+    watching = new PlatformMessages;
+    watching->previous = qInstallMessageHandler(Watch);
+}
+
+DisplayFailureExplainer::~DisplayFailureExplainer() {
+    qInstallMessageHandler(watching->previous);
+    for (const auto& [type, text] : watching->held)
+        qt_message_output(type, QMessageLogContext(), text);
+    delete watching;
+    watching = nullptr;
+}

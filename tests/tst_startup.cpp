@@ -1,0 +1,129 @@
+// The built program before its window opens: --help and --version, arguments it does not
+// take, and a display it cannot have, each with its exit status and what it prints.
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    bool crashed = false;
+    QString out, err;
+};
+
+// Runs the program with these arguments and changes to its environment ("NAME=value" sets,
+// "NAME" unsets); a program still running after the timeout is killed and reported so.
+Run Start(const QStringList& arguments, const QStringList& environment, int timeoutMs = 10000) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("WAYLAND_DISPLAY");
+    for (const QString& change : environment) {
+        const qsizetype equals = change.indexOf('=');
+        if (equals < 0)
+            env.remove(change);
+        else
+            env.insert(change.left(equals), change.mid(equals + 1));
+    }
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(PAINT_EXECUTABLE, arguments);
+    Run run;
+    if (!program.waitForFinished(timeoutMs)) {
+        program.kill();
+        program.waitForFinished();
+        run.status = -2; // still running
+    } else {
+        run.crashed = program.exitStatus() == QProcess::CrashExit;
+        run.status = program.exitCode();
+    }
+    run.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(program.readAllStandardError());
+    return run;
+}
+
+// Qt's note about a missing runtime folder is no message of ours.
+QStringList OurLines(const QString& text) {
+    QStringList lines;
+    for (const QString& line : text.split('\n', Qt::SkipEmptyParts))
+        if (!line.startsWith("QStandardPaths:")) lines << line;
+    return lines;
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void informationOnStandardOutput_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("--help") << QStringList{"--help"} << "Usage: paint";
+        QTest::newRow("-h") << QStringList{"-h"} << "Usage: paint";
+        QTest::newRow("--version") << QStringList{"--version"} << "paint " PAINT_VERSION;
+        QTest::newRow("--version after another") << QStringList{"x", "--version"} << "paint ";
+    }
+    void informationOnStandardOutput() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        // No display is needed to answer.
+        const Run run = Start(arguments, {"DISPLAY", "QT_QPA_PLATFORM"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.startsWith(expected), qPrintable(run.out));
+        QCOMPARE(OurLines(run.err), QStringList());
+    }
+
+    void argumentsNotOurs_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("a file name") << QStringList{"somefile.png"};
+        QTest::newRow("an unknown option") << QStringList{"--frobnicate"};
+        QTest::newRow("after one of Qt's") << QStringList{"-style", "fusion", "extra"};
+    }
+    void argumentsNotOurs() {
+        QFETCH(QStringList, arguments);
+        const Run run = Start(arguments, {"QT_QPA_PLATFORM=offscreen"});
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        const QStringList lines = OurLines(run.err);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith("paint: unknown argument \"" + arguments.last() + '"'),
+                 qPrintable(lines[0]));
+    }
+
+    void qtsOwnOptionsAreTaken() {
+        const Run run = Start({"-platform", "offscreen", "-style", "fusion"}, {}, 1500);
+        QCOMPARE(run.status, -2); // the window opened and the program kept running
+        QCOMPARE(OurLines(run.err), QStringList());
+    }
+
+    void noDisplayEndsWithOneLine_data() {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("DISPLAY not set") << QStringList{"DISPLAY", "QT_QPA_PLATFORM"}
+                                         << QStringList{} << QStringList{"no display", "xvfb-run"};
+        QTest::newRow("DISPLAY that points at nothing")
+            << QStringList{"DISPLAY=:4093", "QT_QPA_PLATFORM"} << QStringList{}
+            << QStringList{"\":4093\"", "desktop session", "xvfb-run"};
+        QTest::newRow("unknown QT_QPA_PLATFORM")
+            << QStringList{"QT_QPA_PLATFORM=nonesuch"} << QStringList{}
+            << QStringList{"\"nonesuch\"", "QT_QPA_PLATFORM", "xcb"};
+        QTest::newRow("unknown -platform")
+            << QStringList{"QT_QPA_PLATFORM"} << QStringList{"-platform", "nonesuch"}
+            << QStringList{"\"nonesuch\""};
+    }
+    void noDisplayEndsWithOneLine() {
+        QFETCH(QStringList, environment);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, mentions);
+        const Run run = Start(arguments, environment);
+        QVERIFY2(!run.crashed, qPrintable(run.err));
+        QCOMPARE(run.status, 1);
+        const QStringList lines = OurLines(run.err);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith("paint: "), qPrintable(lines[0]));
+        for (const QString& word : mentions)
+            QVERIFY2(lines[0].contains(word), qPrintable(lines[0]));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
