@@ -3,6 +3,7 @@
 #include "widgets/button.h"
 #include "widgets/color.h"
 #include "widgets/events.h"
+#include "widgets/form.h"
 #include "widgets/image.h"
 #include "widgets/memo.h"
 #include "widgets/shape.h"
@@ -14,7 +15,7 @@
 
 // The main window: the picture, the tool and colour buttons, the swatches, the pen-width
 // track bar and CLEAR, with one handler per control event and the drawing state they share.
-class TForm1 : public QWidget {
+class TForm1 : public TForm {
     Q_OBJECT
 public:
     TForm1();

@@ -3,6 +3,7 @@
 #include "support/formdriver.h"
 #include "support/testmain.h"
 
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -49,7 +50,8 @@ private slots:
         QCOMPARE(form.geometry(), QRect(947, 155, 401, 306));
         QVERIFY(!(form.windowFlags() & Qt::MSWindowsFixedSizeDialogHint));
         QCOMPARE(form.minimumSize(), QSize(0, 0));
-        QCOMPARE(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        // Sizable up to the whole desktop, and no further.
+        QCOMPARE(form.maximumSize(), form.screen()->virtualSize());
     }
 
     void controls_data() {
@@ -227,8 +229,8 @@ private slots:
         QList<QRect> before;
         for (QWidget* control : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             before << control->geometry();
-        form.resize(900, 700);
-        QTRY_COMPARE(form.size(), QSize(900, 700));
+        form.resize(780, 700); // within the offscreen platform's 800 × 800 screen
+        QTRY_COMPARE(form.size(), QSize(780, 700));
         QList<QRect> after;
         for (QWidget* control : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             after << control->geometry();

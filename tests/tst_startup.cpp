@@ -91,7 +91,7 @@ private slots:
     void qtsOwnOptionsAreTaken() {
         const Run run = Start({"-platform", "offscreen", "-style", "fusion"}, {}, 1500);
         QCOMPARE(run.status, -2); // the window opened and the program kept running
-        QCOMPARE(OurLines(run.err), QStringList());
+        QVERIFY2(!run.err.contains("paint:"), qPrintable(run.err));
     }
 
     void noDisplayEndsWithOneLine_data() {

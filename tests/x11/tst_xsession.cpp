@@ -3,6 +3,7 @@
 // controls, the mouse grab outside the window, every motion drawn, focus and keyboard.
 #include "xsession.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
 #include <X11/keysym.h>
@@ -313,6 +314,28 @@ private slots:
             Expect(after.copy(box) != before.copy(box), "the copied text is pasted into the box");
         else
             Expect(after == before, "a paste of nothing changes nothing");
+    }
+
+    // The window stays sizable, but never beyond the screen, whoever asks.
+    void aSizeBeyondTheScreenIsHeldToIt_data() {
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("held");
+        QTest::newRow("the largest X allows") << QSize(32767, 32767) << QSize(2400, 1400);
+        QTest::newRow("too wide only") << QSize(5000, 300) << QSize(2400, 300);
+        QTest::newRow("the whole screen") << QSize(2400, 1400) << QSize(2400, 1400);
+    }
+    void aSizeBeyondTheScreenIsHeldToIt() {
+        QFETCH(QSize, requested);
+        QFETCH(QSize, held);
+        paint->Resize(requested.width(), requested.height());
+        QElapsedTimer waited;
+        waited.start();
+        while (paint->Size() != held && waited.elapsed() < 5000)
+            QTest::qSleep(20);
+        QCOMPARE(paint->Size(), held);
+        paint->Click(kLine); // and it still draws
+        paint->Drag({P(300, 20), P(370, 20)});
+        ExpectPixel(P(370, 20), kBlack, "the program still draws");
     }
 
     void textBoxShowsOverTheDraggedBoxAndKeepsItsText() {
