@@ -45,15 +45,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Show(const QRect& area);
     void ShowInView(const QRect& area, bool now);
     const QRegion& InView(const QVarLengthArray<QWidget*, 16>& above);
     QVarLengthArray<QWidget*, 16> ControlsAbove() const;
-    QPoint PixelOf(const QMouseEvent* event) const;
 
     std::unique_ptr<TCanvas> canvas_;
     bool pressed_ = false;
@@ -64,8 +61,4 @@ private:
     // the picture's own rectangle, then what each of those controls covers of it.
     QRegion inView_;
     QVarLengthArray<QRect, 16> coveredBy_;
-
-    // The last mouse event of the window, unrounded (see PixelOf).
-    QPointF windowPosition_;
-    quint64 windowTimestamp_ = 0;
 };

@@ -47,6 +47,6 @@ void TShape::paintEvent(QPaintEvent*) {
 }
 
 void TShape::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = PixelAt(event->position());
+    const QPoint at = PixelAt(this, event);
     Fire(OnMouseDown, event->button(), ShiftOf(event), at.x(), at.y());
 }

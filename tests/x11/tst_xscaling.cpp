@@ -1,19 +1,32 @@
-// The program on a scaled screen (QT_SCALE_FACTOR): the window and its controls grow
-// together, the picture's bitmap stays 377 × 244 and is shown without smoothing, every
-// bitmap pixel a solid block, and the mouse lands on the bitmap pixel under the pointer.
+// The program on a scaled screen (QT_SCALE_FACTOR, or the desktop's Xft.dpi): the window and
+// its controls grow together, the picture's bitmap stays 377 × 244 and is shown without
+// smoothing, every bitmap pixel a solid block, and a click anywhere in a block lands on the
+// bitmap pixel that block shows.
 #include "xsession.h"
 
 #include <QTest>
 #include <cmath>
-#include <memory>
 
 namespace {
 
 const QRgb kWhite = qRgb(255, 255, 255), kBlack = qRgb(0, 0, 0), kRed = qRgb(255, 0, 0);
 
-// The first and last screen pixel (one axis) that show a window coordinate's pixel.
+// The first and last screen pixel (one axis) that show a window coordinate's pixel: those
+// whose centres lie on it, a centre on the boundary counting to the pixel before.
 std::pair<int, int> DevicePixels(int logical, double scale) {
-    return {int(std::ceil(logical * scale)), int(std::ceil((logical + 1) * scale)) - 1};
+    return {int(std::floor(logical * scale - 0.5)) + 1,
+            int(std::floor((logical + 1) * scale - 0.5))};
+}
+
+// Picture pixels clicked one screen pixel at a time: a grid with free pixels between any
+// two, so that a click landing one pixel off marks a pixel that should stay white. A step of
+// 3 meets every phase of the screen's pixels against the bitmap's at 1.25 and 1.75.
+constexpr int kGridLeft = 100, kGridTop = 150, kGridStep = 3, kGridCount = 8;
+bool InClickedGrid(int x, int y) {
+    auto on = [](int c, int first) {
+        return c >= first && c < first + kGridStep * kGridCount && (c - first) % kGridStep == 0;
+    };
+    return on(x, kGridLeft) && on(y, kGridTop);
 }
 
 } // namespace
@@ -21,59 +34,71 @@ std::pair<int, int> DevicePixels(int logical, double scale) {
 class TestXScaling : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<VirtualScreen> screen;
-
 private slots:
-    void initTestCase() {
-        screen = std::make_unique<VirtualScreen>("3000x1600x24");
-        QVERIFY2(screen->ok(), "Xvfb did not start (is the xvfb package installed?)");
-    }
-    void cleanupTestCase() { screen.reset(); }
-
     void scaledScreen_data() {
         QTest::addColumn<double>("scale");
-        QTest::newRow("1") << 1.0;
-        QTest::newRow("1.5") << 1.5;
-        QTest::newRow("2") << 2.0;
+        QTest::addColumn<QByteArray>("dpi"); // Xft.dpi, or empty for QT_SCALE_FACTOR
+        for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
+            QTest::addRow("QT_SCALE_FACTOR=%g", scale) << scale << QByteArray();
+        QTest::newRow("Xft.dpi: 168") << 1.75 << QByteArray("168");
+        QTest::newRow("Xft.dpi: 120") << 1.25 << QByteArray("120");
     }
     void scaledScreen() {
         QFETCH(double, scale);
-        ProgramWindow paint(*screen, PAINT_EXECUTABLE,
-                            {"QT_SCALE_FACTOR=" + QByteArray::number(scale).toStdString()});
+        QFETCH(QByteArray, dpi);
+        // A screen of its own for each row, so that its resources are read afresh.
+        VirtualScreen screen("3000x1600x24");
+        QVERIFY2(screen.ok(), "Xvfb did not start (is the xvfb package installed?)");
+        std::vector<std::string> environment;
+        if (dpi.isEmpty())
+            environment.push_back("QT_SCALE_FACTOR=" + QByteArray::number(scale).toStdString());
+        else
+            QVERIFY(screen.SetResources("Xft.dpi:\t" + dpi.toStdString() + "\n"));
+        ProgramWindow paint(screen, PAINT_EXECUTABLE, environment);
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
         auto device = [&](QPoint window) {
             return QPoint(int(window.x() * scale), int(window.y() * scale));
         };
-        // A screen pixel of a picture pixel's block: the first, or the last.
-        auto onPicture = [&](int x, int y, bool last = false) {
+        // The screen pixels of a picture pixel's block.
+        auto block = [&](int x, int y) {
             const auto [left, right] = DevicePixels(24 + x, scale);
             const auto [top, bottom] = DevicePixels(32 + y, scale);
-            return last ? QPoint(right, bottom) : QPoint(left, top);
+            return QRect(QPoint(left, top), QPoint(right, bottom));
         };
         QCOMPARE(paint.Size(), QSize(int(std::round(401 * scale)), int(std::round(306 * scale))));
 
         paint.Click(device({129, 16})); // "ciara", where it is at this scale
-        // The pointer lands on the bitmap pixel shown under it, wherever in its block it is.
-        paint.Click(onPicture(200, 150, true)); // a one-pixel line: a single bitmap pixel
-        paint.Drag({onPicture(50, 100, true), onPicture(300, 100)});
-        const QString shotName = QString("scaled-%1").arg(scale);
-        QVERIFY2(
-            paint.WaitFor([&](const QImage& i) { return i.pixel(onPicture(200, 150)) == kBlack; }),
-            qPrintable("the click drew no pixel; screenshot: " + paint.SaveShot(shotName)));
+        // A one-pixel line is a single bitmap pixel: a click on each screen pixel of each
+        // block of the grid marks that block's pixel and nothing else.
+        for (int y = kGridTop; y < kGridTop + kGridStep * kGridCount; y += kGridStep)
+            for (int x = kGridLeft; x < kGridLeft + kGridStep * kGridCount; x += kGridStep) {
+                const QRect pixels = block(x, y);
+                for (int dy = pixels.top(); dy <= pixels.bottom(); ++dy)
+                    for (int dx = pixels.left(); dx <= pixels.right(); ++dx)
+                        paint.Click({dx, dy});
+            }
+        paint.Click(block(200, 150).bottomRight());
+        paint.Drag({block(50, 100).bottomRight(), block(300, 100).topLeft()});
+        const QString shotName = QString("scaled-%1").arg(QTest::currentDataTag());
+        QVERIFY2(paint.WaitFor(
+                     [&](const QImage& i) { return i.pixel(block(300, 100).topLeft()) == kBlack; }),
+                 qPrintable("the drag drew no line; screenshot: " + paint.SaveShot(shotName)));
         paint.Settle();
         const QImage shot = paint.Grab();
 
         // Every screen pixel of the picture shows exactly the bitmap pixel it belongs to.
         auto expected = [](int x, int y) {
-            return (y == 100 && x >= 50 && x <= 300) || (x == 200 && y == 150) ? kBlack : kWhite;
+            return (y == 100 && x >= 50 && x <= 300) || (x == 200 && y == 150) ||
+                           InClickedGrid(x, y)
+                       ? kBlack
+                       : kWhite;
         };
         int checked = 0;
         for (int y = 1; y < 242; ++y)
             for (int x = 1; x < 376; ++x) {
-                const auto [left, right] = DevicePixels(24 + x, scale);
-                const auto [top, bottom] = DevicePixels(32 + y, scale);
-                for (int dy = top; dy <= bottom; ++dy)
-                    for (int dx = left; dx <= right; ++dx, ++checked)
+                const QRect pixels = block(x, y);
+                for (int dy = pixels.top(); dy <= pixels.bottom(); ++dy)
+                    for (int dx = pixels.left(); dx <= pixels.right(); ++dx, ++checked)
                         if (shot.pixel(dx, dy) != expected(x, y))
                             QFAIL(qPrintable(QString("bitmap pixel %1,%2 shows %3 at screen %4,%5; "
                                                      "screenshot: %6")
@@ -84,13 +109,7 @@ private slots:
                                                  .arg(dy)
                                                  .arg(paint.SaveShot(shotName))));
             }
-        QVERIFY(checked >= 375 * 241 * int(scale) * int(scale));
-        if (scale == 2) { // the clicked pixel is exactly a 2 × 2 block
-            const QPoint block = onPicture(200, 150);
-            for (QPoint p :
-                 {block, block + QPoint(1, 0), block + QPoint(0, 1), block + QPoint(1, 1)})
-                QCOMPARE(shot.pixel(p), kBlack);
-        }
+        QVERIFY(checked >= int(375 * 241 * std::floor(scale) * std::floor(scale)));
         // The swatches grew with everything else.
         QCOMPARE(shot.pixel(device({188, 292})), kRed);
     }

@@ -157,6 +157,16 @@ bool SelectionOwner::ok() {
     return owners_.size() == 2 && owners_[0].Running() && owners_[1].Running();
 }
 
+bool VirtualScreen::SetResources(const std::string& resources) const {
+    Display* display = XOpenDisplay(display_.c_str());
+    if (!display) return false;
+    XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.c_str()),
+                    int(resources.size()));
+    XCloseDisplay(display); // flushes the request
+    return true;
+}
+
 namespace {
 
 bool HasTitle(Display* display, Window window, const char* title) {

@@ -37,6 +37,8 @@ public:
     explicit VirtualScreen(const char* size = "2400x1400x24"); // check ok() afterwards
     bool ok() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
+    // Sets the X resources that programs read at start (as xrdb would), e.g. "Xft.dpi: 168".
+    bool SetResources(const std::string& resources) const;
 
 private:
     ChildProcess server_;
