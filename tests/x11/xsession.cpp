@@ -233,6 +233,20 @@ ProgramWindow::~ProgramWindow() {
     if (display_) XCloseDisplay(display_);
 }
 
+QString ProgramWindow::State() const {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display_, window_, &a)) return "no window";
+    const QPoint at = Origin();
+    return QString("%1 at %2,%3, %4x%5")
+        .arg(a.map_state == IsViewable   ? "viewable"
+             : a.map_state == IsUnmapped ? "unmapped"
+                                         : "unviewable")
+        .arg(at.x())
+        .arg(at.y())
+        .arg(a.width)
+        .arg(a.height);
+}
+
 QPoint ProgramWindow::Origin() const {
     int x = 0, y = 0;
     Window child;
@@ -256,8 +270,36 @@ void ProgramWindow::Sync() {
 }
 
 void ProgramWindow::MoveTo(QPoint at) {
-    const QPoint screen = Origin() + at;
-    XTestFakeMotionEvent(display_, DefaultScreen(display_), screen.x(), screen.y(), CurrentTime);
+    MoveToOnScreen(Origin() + at);
+}
+
+void ProgramWindow::MoveToOnScreen(QPoint at) {
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x(), at.y(), CurrentTime);
+    Sync();
+}
+
+void ProgramWindow::KeyDown(unsigned long keysym) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, CurrentTime);
+    Sync();
+}
+
+void ProgramWindow::KeyUp(unsigned long keysym) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), False, CurrentTime);
+    Sync();
+}
+
+void ProgramWindow::MoveWindow(QPoint at) {
+    XMoveWindow(display_, window_, at.x(), at.y());
+    Sync();
+}
+
+void ProgramWindow::Unmap() {
+    XUnmapWindow(display_, window_);
+    Sync();
+}
+
+void ProgramWindow::Map() {
+    XMapWindow(display_, window_);
     Sync();
 }
 
@@ -286,18 +328,14 @@ void ProgramWindow::Drag(const QList<QPoint>& path, int button) {
 }
 
 void ProgramWindow::Key(unsigned long keysym) {
-    const KeyCode code = XKeysymToKeycode(display_, keysym);
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    Sync();
+    KeyDown(keysym);
+    KeyUp(keysym);
 }
 
 void ProgramWindow::Chord(unsigned long modifier, unsigned long keysym) {
-    const KeyCode held = XKeysymToKeycode(display_, modifier);
-    XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    KeyDown(modifier);
     Key(keysym);
-    XTestFakeKeyEvent(display_, held, False, CurrentTime);
-    Sync();
+    KeyUp(modifier);
 }
 
 void ProgramWindow::Type(const char* text) {

@@ -71,11 +71,19 @@ public:
     bool Alive() { return program_.Running(); }
     QString error() const { return error_; }
 
+    QString State() const; // mapped or not, where and how large, for failure messages
     QPoint Origin() const; // the client area's top-left on the screen
     QSize Size() const;    // the client area's size
     void Resize(int width, int height);
 
     void MoveTo(QPoint at);
+    void MoveToOnScreen(QPoint at); // in the screen's coordinates
+    void KeyDown(unsigned long keysym);
+    void KeyUp(unsigned long keysym);
+    // The window as a window manager or a script may treat it.
+    void MoveWindow(QPoint at);
+    void Unmap();
+    void Map();
     void Press(int button);
     void Release(int button);
     void Click(QPoint at, int button = 1);

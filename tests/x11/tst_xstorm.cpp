@@ -1,0 +1,353 @@
+// A seeded storm of real X input against the built program: every mouse button, chords,
+// double and triple clicks, key storms with modifiers, pastes, and the window moved,
+// resized, unmapped and mapped, as a careless user, a script or a window manager may do.
+// It reaches what the in-process fuzzer cannot: the clipboard and the selections, the X
+// server's grabs, requests from outside. It runs with nobody owning the selections (as
+// after logging in) and with another program owning them.
+//
+// Afterwards the program must be alive and responsive, every pixel of the picture in view a
+// swatch colour, and the screen the same once the whole window is painted afresh. A failure
+// prints the seed and the shortest sequence found that still fails;
+//   PAINT_STORM_SEED=N  PAINT_STORM_SECONDS=S  PAINT_STORM_REPLAY="actions"
+// choose the seed, the length of each storm, or replay a sequence.
+#include "xsession.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTest>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <optional>
+
+namespace {
+
+constexpr QPoint kHome{947, 155};
+constexpr QSize kSize{401, 306};
+constexpr QPoint kText{297, 16}, kPero{16, 289};
+constexpr QPoint kAway{5, 5}; // on the screen, far from the window
+
+// The controls a click may aim at, in window coordinates.
+const QList<QPoint> kControls{{20, 16},   {73, 16},   {129, 16},  {185, 16},  {241, 16},
+                              {297, 16},  {369, 16},  {16, 289},  {52, 289},  {92, 292},
+                              {140, 292}, {188, 292}, {236, 292}, {284, 292}, {332, 292},
+                              {380, 292}, {12, 150}};
+const QStringList kKeys{"a",      "v",    "x",      "c",      "z",         "Tab",    "space",
+                        "Return", "Home", "End",    "Up",     "Down",      "Left",   "Right",
+                        "Prior",  "Next", "Insert", "Delete", "BackSpace", "Escape", "Menu"};
+const QStringList kModifiers{"Control_L", "Shift_L", "Alt_L"};
+
+const QRgb kSwatches[] = {qRgb(0, 0, 0),   qRgb(255, 255, 255), qRgb(255, 0, 0),  qRgb(0, 128, 0),
+                          qRgb(0, 0, 255), qRgb(255, 255, 0),   qRgb(128, 0, 128)};
+
+// One thing done to the program, as text so that a sequence can be printed and replayed:
+//   M@x,y  pointer to a window point    P3 / R3  press / release button 3 (1 to 9)
+//   K:key  press and release a key     H:mod+key  the key with a modifier held
+//   Z:w,h  resize the window           W:x,y  move the window    U  unmap and map it again
+using Action = QString;
+using Actions = QStringList;
+
+Actions Generate(quint64 seed, int count) {
+    QRandomGenerator random(seed);
+    auto pick = [&](int n) { return int(random.bounded(n)); };
+    auto point = [&]() -> QPoint {
+        switch (pick(8)) {
+        case 0:
+            return {pick(1200) - 400, pick(900) - 300}; // around the window, often off it
+        case 1:
+            return kControls[pick(int(kControls.size()))] + QPoint(pick(9) - 4, pick(9) - 4);
+        default:
+            return {24 + pick(377), 32 + pick(244)}; // over the picture
+        }
+    };
+    auto button = [&] { return pick(4) ? 1 + pick(3) : 1 + pick(9); };
+    Actions actions;
+    while (actions.size() < count) {
+        const int roll = pick(1000);
+        if (roll < 380) {
+            const QPoint at = point();
+            actions << QString("M@%1,%2").arg(at.x()).arg(at.y());
+        } else if (roll < 530) {
+            actions << QString("P%1").arg(button());
+        } else if (roll < 690) {
+            actions << QString("R%1").arg(button());
+        } else if (roll < 760) { // a double or triple click where the pointer is
+            const int b = button();
+            for (int i = 2 + pick(2); i > 0; --i)
+                actions << QString("P%1").arg(b) << QString("R%1").arg(b);
+        } else if (roll < 840) { // a click on a control, the text tool more often than others
+            const QPoint at = pick(4) ? kControls[pick(int(kControls.size()))] : kText;
+            actions << QString("M@%1,%2").arg(at.x()).arg(at.y()) << "P1"
+                    << "R1";
+        } else if (roll < 870) { // a paste, by each of the three ways
+            const int way = pick(3);
+            actions << (way == 0   ? "H:Control_L+v"
+                        : way == 1 ? "H:Shift_L+Insert"
+                                   : "P2")
+                    << (way == 2 ? "R2" : "K:End");
+        } else if (roll < 930) {
+            actions << "K:" + kKeys[pick(int(kKeys.size()))];
+        } else if (roll < 985) {
+            actions << "H:" + kModifiers[pick(int(kModifiers.size()))] + "+" +
+                           kKeys[pick(int(kKeys.size()))];
+        } else if (roll < 991) {
+            const bool huge = pick(3) == 0;
+            actions << QString("Z:%1,%2")
+                           .arg(huge ? 32767 : 1 + pick(1200))
+                           .arg(huge ? 32767 : 1 + pick(900));
+        } else if (roll < 997) {
+            actions << QString("W:%1,%2").arg(pick(3000) - 500).arg(pick(2000) - 300);
+        } else {
+            actions << "U";
+        }
+    }
+    return actions;
+}
+
+unsigned long Keysym(const QString& name) {
+    return XStringToKeysym(name.toLatin1().constData());
+}
+
+// Plays a sequence on the program; tells whether the program was still running at the end,
+// and how far it got otherwise.
+struct Played {
+    bool alive = true;
+    qsizetype upTo = 0; // actions sent before the program was found gone
+};
+
+Played Play(ProgramWindow& paint, const Actions& actions) {
+    int held = 0; // the buttons held, as bits
+    Played played;
+    for (const Action& a : actions) {
+        ++played.upTo;
+        const QString arg = a.mid(2);
+        switch (a[0].toLatin1()) {
+        case 'M': {
+            const QStringList xy = a.mid(2).split(',');
+            paint.MoveTo({xy[0].toInt(), xy[1].toInt()});
+            break;
+        }
+        case 'P':
+            held |= 1 << a.mid(1).toInt();
+            paint.Press(a.mid(1).toInt());
+            break;
+        case 'R':
+            held &= ~(1 << a.mid(1).toInt());
+            paint.Release(a.mid(1).toInt());
+            break;
+        case 'K':
+            paint.Key(Keysym(arg));
+            break;
+        case 'H':
+            paint.Chord(Keysym(arg.section('+', 0, 0)), Keysym(arg.section('+', 1)));
+            break;
+        case 'Z': {
+            const QStringList wh = arg.split(',');
+            paint.Resize(wh[0].toInt(), wh[1].toInt());
+            // The window's answer comes before the next request, as from a window manager.
+            // (Requests far beyond the screen at a thousand a second still make Qt's
+            // backing store follow them for a while: Qt's, and noted.)
+            QTest::qSleep(100);
+            break;
+        }
+        case 'W': {
+            const QStringList xy = arg.split(',');
+            paint.MoveWindow({xy[0].toInt(), xy[1].toInt()});
+            break;
+        }
+        case 'U':
+            paint.Unmap();
+            paint.Map();
+            break;
+        }
+        if (played.upTo % 25 == 0) {
+            QTest::qSleep(1); // a storm, but one the program can keep up with
+            if (!paint.Alive()) {
+                played.alive = false;
+                break;
+            }
+        }
+    }
+    for (int b = 1; b <= 9; ++b) // nothing stays held
+        if (held & (1 << b)) paint.Release(b);
+    if (played.alive) {
+        QTest::qSleep(200);
+        played.alive = paint.Alive();
+    }
+    return played;
+}
+
+// The part of the window where the picture shows, clear of the controls over its edges.
+const QRect kPictureInView(25, 33, 376, 241);
+
+// Puts the program where its whole picture can be seen: the window back at its place and
+// size, the pointer away (no tooltip, no hover), no menu open, and the text box, if shown,
+// made empty by a text-box drag up and left. Clicking "text" twice, with that drag after
+// each click, does it whether or not the tool was down, and draws nothing either way.
+void Tidy(ProgramWindow& paint) {
+    paint.Map();
+    paint.MoveWindow(kHome);
+    paint.Resize(kSize.width(), kSize.height());
+    paint.Key(XK_Escape);
+    paint.Key(XK_Escape);
+    for (int i = 0; i < 2; ++i) {
+        paint.Click(kText);
+        paint.MoveTo({220, 220});
+        paint.Press(1);
+        paint.MoveTo({120, 120});
+        paint.Release(1);
+        QTest::qSleep(600); // past the double-click time, so the next click is a single one
+    }
+    paint.MoveToOnScreen(kAway);
+    QTest::qSleep(300);
+}
+
+// What is wrong with the program after a storm, or nothing.
+std::optional<QString> Check(ProgramWindow& paint) {
+    if (!paint.Alive()) return "the program ended";
+    Tidy(paint);
+    if (!paint.Alive()) return "the program ended while being tidied";
+    // Responsive: a click on "pero" shows on the screen, and a second one takes it back.
+    const QRect pero(0, 274, 34, 30);
+    const QImage before = paint.Grab().copy(pero);
+    paint.Click(kPero);
+    paint.MoveToOnScreen(kAway);
+    if (!paint.WaitFor([&](const QImage& i) { return i.copy(pero) != before; }))
+        return "the program does not answer: a click on pero shows nothing";
+    paint.Settle();
+    const QImage clicked = paint.Grab().copy(pero);
+    paint.Click(kPero);
+    paint.MoveToOnScreen(kAway);
+    if (!paint.WaitFor([&](const QImage& i) { return i.copy(pero) != clicked; }))
+        return "the program does not answer: pero does not come up again";
+    paint.Settle();
+
+    const QImage shown = paint.Grab().copy(kPictureInView);
+    if (shown.size() != kPictureInView.size()) return "the window is not where it was put";
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (std::find(std::begin(kSwatches), std::end(kSwatches), shown.pixel(x, y)) ==
+                std::end(kSwatches))
+                return QString("the picture shows %1 at window %2,%3, not a swatch colour")
+                    .arg(shown.pixel(x, y), 8, 16)
+                    .arg(x + kPictureInView.x())
+                    .arg(y + kPictureInView.y());
+    // A new size makes the whole window paint afresh from the bitmap: the screen must not
+    // change, or it was not showing the bitmap.
+    paint.Resize(kSize.width() + 1, kSize.height());
+    paint.Settle();
+    paint.Resize(kSize.width(), kSize.height());
+    paint.Settle();
+    if (paint.Grab().copy(kPictureInView) != shown)
+        return "the screen did not show the bitmap: painting afresh changed it";
+    return std::nullopt;
+}
+
+// Whether this sequence, on a fresh program, fails: ends the program, or, when more than
+// that is asked, leaves it failing a check.
+bool Fails(const VirtualScreen& screen, const Actions& actions, bool endsOnly) {
+    ProgramWindow paint(screen, PAINT_EXECUTABLE);
+    if (!paint.ok()) return false;
+    const Played played = Play(paint, actions);
+    return !played.alive || (!endsOnly && Check(paint).has_value());
+}
+
+// The shortest sequence found, within a time budget, that still fails. What leads to a
+// failure is mostly what came just before it: first the shortest tail of the sequence up to
+// the failure that fails on its own, then pieces of that left out while it still fails.
+Actions Shrink(const VirtualScreen& screen, Actions actions, qsizetype failedBy, bool endsOnly) {
+    QElapsedTimer budget;
+    budget.start();
+    constexpr qint64 kBudgetMs = 150000;
+    auto fails = [&](const Actions& a) { return Fails(screen, a, endsOnly); };
+    actions = actions.first(std::min(failedBy, actions.size()));
+    for (qsizetype tail = 16; tail < actions.size() && budget.elapsed() < kBudgetMs; tail *= 2)
+        if (fails(actions.last(tail))) {
+            actions = actions.last(tail);
+            break;
+        }
+    for (qsizetype piece = actions.size() / 2; piece >= 1 && budget.elapsed() < kBudgetMs;
+         piece /= 2)
+        for (qsizetype at = 0; at + piece <= actions.size() && budget.elapsed() < kBudgetMs;) {
+            Actions without = actions;
+            without.remove(at, piece);
+            if (fails(without))
+                actions = without;
+            else
+                at += piece;
+        }
+    return actions;
+}
+
+int EnvNumber(const char* name, int otherwise) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : otherwise;
+}
+
+} // namespace
+
+class TestXStorm : public QObject {
+    Q_OBJECT
+private slots:
+    void storm_data() {
+        QTest::addColumn<bool>("selectionOwned");
+        QTest::newRow("nothing copied") << false;
+        QTest::newRow("text copied by another program") << true;
+    }
+    void storm() {
+        QFETCH(bool, selectionOwned);
+        VirtualScreen screen;
+        QVERIFY2(screen.ok(), "Xvfb did not start (is the xvfb package installed?)");
+        std::optional<SelectionOwner> owner;
+        if (selectionOwned) {
+            // 3,000 bytes: longer than the box, in words it can wrap.
+            owner.emplace(screen, QByteArray("pasted words ").repeated(230));
+            QVERIFY2(owner->ok(), "xclip could not take the selection (is xclip installed?)");
+        }
+        const quint64 seed = quint64(
+            EnvNumber("PAINT_STORM_SEED", int(QDateTime::currentSecsSinceEpoch() % 100000)));
+        const int seconds = EnvNumber("PAINT_STORM_SECONDS", 25);
+        const QString replay = qEnvironmentVariable("PAINT_STORM_REPLAY");
+
+        ProgramWindow paint(screen, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        Actions sent;
+        Played played;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (!replay.isEmpty()) {
+            sent = replay.split(' ', Qt::SkipEmptyParts);
+            played = Play(paint, sent);
+        } else {
+            // Rounds of fresh actions until the time is up, each from its own seed.
+            for (quint64 round = 0; played.alive && elapsed.elapsed() < seconds * 1000; ++round) {
+                const Actions actions = Generate(seed * 1000003 + round, 500);
+                const Played now = Play(paint, actions);
+                sent += actions.first(now.upTo);
+                played = {now.alive, sent.size()};
+            }
+        }
+        const std::optional<QString> wrong =
+            played.alive ? Check(paint) : std::optional<QString>("the program ended");
+        qInfo("seed %llu: %lld actions in %.1f s", seed, qlonglong(sent.size()),
+              elapsed.elapsed() / 1000.0);
+        if (wrong) {
+            const QString state = paint.State();
+            const QString shot = paint.SaveShot(QString("storm-%1").arg(seed));
+            const Actions shortest = qEnvironmentVariableIsSet("PAINT_STORM_NO_SHRINK")
+                                         ? sent
+                                         : Shrink(screen, sent, played.upTo, !played.alive);
+            QFAIL(qPrintable(QString("%1 (seed %2, screenshot %3); shortest failing sequence "
+                                     "found, %4 actions:\nPAINT_STORM_REPLAY=\"%5\"")
+                                 .arg(*wrong + "; the window is " + state)
+                                 .arg(seed)
+                                 .arg(shot)
+                                 .arg(shortest.size())
+                                 .arg(shortest.join(' '))));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXStorm)
+#include "tst_xstorm.moc"
