@@ -1,9 +1,6 @@
-// What each event costs through the real form on the offscreen platform, drawing and the
-// repaint it causes included, beside its floor: the same QPainter operation on a bare
-// bitmap plus the repaint of the same area on a bare widget. "vs_floor" is ours / floor.
-//
-// The picture normally shows its changes once per frame; here it repaints every change at
-// once, so that each event pays for its own repaint, as the floor does.
+// What each event costs through the real form on the offscreen platform, drawing and
+// showing it included, beside its floor: the same QPainter operation on a bare bitmap plus
+// the repaint of the same area on a bare widget. "vs_floor" is ours / floor.
 #include "unit1.h"
 #include "widgets/application.h"
 
@@ -14,6 +11,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTest>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -23,11 +21,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A shown main window that repaints every change at once.
+// A shown main window.
 struct Form {
     TForm1 form;
     Form() {
-        form.Image1->FrameInterval = 0;
         form.show();
         QCoreApplication::processEvents();
     }
@@ -145,6 +142,70 @@ void BM_PencilMove(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PencilMove)->ArgNames({"width", "length"})->ArgsProduct({{1, 5, 20}, {2, 16, 128}});
+
+// The plainest Qt drawing, as in Qt's scribble example: one bitmap on a widget in a window,
+// one line and one update() per motion, shown when the event loop next runs.
+class Scribble : public QWidget {
+public:
+    QImage bitmap{377, 244, QImage::Format_RGB32};
+    QPoint last;
+    Scribble() {
+        bitmap.fill(Qt::white);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter(this).drawImage(event->rect(), bitmap, event->rect());
+    }
+    void mousePressEvent(QMouseEvent* event) override { last = event->position().toPoint(); }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPoint to = event->position().toPoint();
+        QPainter painter(&bitmap);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(last, to);
+        update(QRect(last, to).normalized().adjusted(-2, -2, 2, 2));
+        last = to;
+    }
+};
+
+// A mouse motion from the window system to the screen: the event delivered through the
+// window, one pass of the event loop, and the segment is in the window's backing store.
+void BM_MotionToShown(benchmark::State& state) {
+    Form& f = SharedForm();
+    TForm1& form = f.form;
+    f.Select(form.ToggleBox1);
+    form.TrackBar1->setValue(1);
+    QWindow* window = form.windowHandle();
+    const QPoint a = form.Image1->pos() + QPoint(100, 100), b = a + QPoint(16, 8);
+    QTest::mousePress(window, Qt::LeftButton, {}, a);
+    Settle();
+    bool there = false;
+    const auto ours = TimeLoop(state, [&] {
+        QTest::mouseMove(window, there ? a : b);
+        QCoreApplication::processEvents();
+        there = !there;
+    });
+    QTest::mouseRelease(window, Qt::LeftButton, {}, a);
+
+    QWidget scribbleWindow;
+    scribbleWindow.setGeometry(947, 155, 401, 306);
+    auto* scribble = new Scribble;
+    scribble->setParent(&scribbleWindow);
+    scribble->setGeometry(24, 32, 377, 244);
+    scribbleWindow.show();
+    QWindow* floorWindow = scribbleWindow.windowHandle();
+    QTest::mousePress(floorWindow, Qt::LeftButton, {}, a);
+    Settle();
+    there = false;
+    ReportVsFloor(state, ours, [&] {
+        QTest::mouseMove(floorWindow, there ? a : b);
+        QCoreApplication::processEvents();
+        there = !there;
+    });
+    QTest::mouseRelease(floorWindow, Qt::LeftButton, {}, a);
+}
+BENCHMARK(BM_MotionToShown);
 
 enum Figure { kLine, kRectangle, kEllipse };
 

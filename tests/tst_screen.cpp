@@ -1,6 +1,7 @@
 // What the window shows of the picture: every pixel of it that no control covers shows the
-// bitmap, whatever changed and wherever the controls went; the controls over its edges hide
-// what lies beneath them, and a change beneath them does not repaint them.
+// bitmap, whatever changed and wherever the controls went, as soon as the event loop has
+// run once after the change; the controls over its edges hide what lies beneath them, and a
+// change beneath them does not repaint them.
 #include "support/formdriver.h"
 #include "support/testmain.h"
 
@@ -13,9 +14,10 @@ namespace {
 
 constexpr QRgb kRed = qRgb(255, 0, 0);
 
-// The window as it was last put on the screen (its backing store), not a fresh rendering.
+// The window as it was last put on the screen (its backing store), not a fresh rendering,
+// after one pass of the event loop: no timer has had a chance to run.
 QImage Screen(FormDriver& driver) {
-    QTest::qWait(40); // the picture shows its changes once per frame
+    QCoreApplication::processEvents();
     return driver.window()
         ->screen()
         ->grabWindow(driver.form().winId())
@@ -123,12 +125,55 @@ private slots:
         TForm1& form = driver.form();
         Screen(driver); // let the first paints happen
         const QList<QWidget*> over = ControlsOverThePicture(form);
-        PaintCounter counter(over + QList<QWidget*>{form.Image1});
+        form.Image1MouseDown(Qt::LeftButton, {}, 10, 10); // loads the black fill
+        PaintCounter counter(over);
         form.Button1Click(); // the whole picture changes, and nothing else
-        Screen(driver);
-        QVERIFY(counter.paints.value(form.Image1) > 0);
+        QCOMPARE(Screen(driver).pixel(form.Image1->pos() + QPoint(200, 100)), qRgb(0, 0, 0));
+        VerifyScreenShowsTheBitmap(driver);
         for (QWidget* control : over)
             QVERIFY2(counter.paints.value(control) == 0, qPrintable(control->objectName()));
+    }
+
+    // Each change is on the screen once its event has been handled and the event loop has run
+    // once: nothing waits for a frame, not even a change that comes right after another.
+    void aChangeIsShownAtOnce_data() {
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<QPoint>("changed"); // a picture pixel the last change turns black
+        QTest::newRow("the next pencil motion") << Steps([](FormDriver& d) {
+            d.Click(d.form().ToggleBox1);
+            d.Press(Qt::LeftButton, {100, 100});
+            d.Move({140, 100});
+            QCoreApplication::processEvents();
+            d.Move({140, 140});
+        }) << QPoint(140, 120);
+        QTest::newRow("the next line") << Steps([](FormDriver& d) {
+            d.Click(d.form().ToggleBox8);
+            d.Drag({{50, 50}, {150, 150}});
+            QCoreApplication::processEvents();
+            d.Drag({{50, 150}, {150, 50}});
+        }) << QPoint(75, 125);
+        QTest::newRow("an ellipse after a line") << Steps([](FormDriver& d) {
+            d.Click(d.form().ToggleBox8);
+            d.Drag({{50, 50}, {150, 150}});
+            d.Click(d.form().ToggleBox3);
+            d.Drag({{200, 50}, {300, 150}});
+        }) << QPoint(250, 100);
+        QTest::newRow("CLEAR after a line") << Steps([](FormDriver& d) {
+            d.Click(d.form().ToggleBox8);
+            d.Drag({{50, 50}, {150, 150}});
+            d.Click(d.form().Button1);
+        }) << QPoint(300, 200);
+    }
+    void aChangeIsShownAtOnce() {
+        QFETCH(Steps, steps);
+        QFETCH(QPoint, changed);
+        FormDriver driver;
+        Screen(driver); // the first paints
+        steps(driver);
+        const QPoint at = changed + driver.form().Image1->pos();
+        QCOMPARE(Screen(driver).pixel(at), qRgb(0, 0, 0));
+        VerifyScreenShowsTheBitmap(driver);
+        QTest::mouseRelease(driver.window(), Qt::LeftButton); // a stroke left open ends
     }
 
     void screenShowsThePicture_data() {

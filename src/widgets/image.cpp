@@ -1,8 +1,9 @@
 #include "widgets/image.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimerEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -22,24 +23,40 @@ TCanvas& TImage::Canvas() {
 }
 
 void TImage::Show(const QRect& area) {
-    if (FrameInterval > 0 && frame_.isActive()) {
-        pending_ |= area;
-        return;
-    }
-    ShowInView(area, FrameInterval <= 0);
-    if (FrameInterval > 0) frame_.start(FrameInterval, Qt::PreciseTimer, this);
-}
-
-// Repaints, now or with the next paint, what of the area the controls above leave in view.
-void TImage::ShowInView(const QRect& area, bool now) {
-    const QRect inParent = area.translated(pos());
     const auto above = ControlsAbove();
+    const QRect inParent = area.translated(pos());
     const bool underControls = std::any_of(above.begin(), above.end(), [&](const QWidget* c) {
         return c->geometry().intersects(inParent);
     });
-    if (!underControls) return now ? repaint(area) : update(area);
-    const QRegion shown = InView(above).intersected(area);
-    now ? repaint(shown) : update(shown);
+    const QRegion shown = underControls ? InView(above).intersected(area) : QRegion(area);
+    if (shown.isEmpty()) return;
+    if (!PaintStraight(shown)) update(shown);
+}
+
+// Paints the bitmap's area straight into the window's backing store and hands it to the
+// screen, without going through a repaint. What the picture shows is its bitmap, nothing
+// else, so its paint event would draw exactly this; going round it saves the posted
+// update request, the repaint manager's bookkeeping and a paint event for each change.
+// When the window's backing store is not ready for it (not shown yet, being resized),
+// nothing is painted here and the caller asks for an ordinary repaint instead.
+bool TImage::PaintStraight(const QRegion& region) {
+    QWidget* top = window();
+    QWindow* handle = top->windowHandle();
+    QBackingStore* store = top->backingStore();
+    if (!handle || !store || !handle->isExposed() || !isVisible() || !updatesEnabled() ||
+        store->size() != top->size())
+        return false;
+    const QRegion inWindow = region.translated(mapTo(top, QPoint(0, 0)));
+    store->beginPaint(inWindow);
+    {
+        QPainter painter(store->paintDevice());
+        const QPoint offset = mapTo(top, QPoint(0, 0));
+        for (const QRect& area : region)
+            painter.drawImage(area.translated(offset), canvas_->Bitmap(), area);
+    }
+    store->endPaint();
+    store->flush(inWindow, handle);
+    return true;
 }
 
 namespace {
@@ -86,16 +103,6 @@ const QRegion& TImage::InView(const QVarLengthArray<QWidget*, 16>& above) {
             inView_ -= covered[i];
     }
     return inView_;
-}
-
-void TImage::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != frame_.timerId()) return QWidget::timerEvent(event);
-    if (pending_.isEmpty()) {
-        frame_.stop();
-        return;
-    }
-    ShowInView(pending_, false);
-    pending_ = QRect();
 }
 
 void TImage::paintEvent(QPaintEvent* event) {

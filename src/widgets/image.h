@@ -3,7 +3,6 @@
 #include "widgets/canvas.h"
 #include "widgets/events.h"
 
-#include <QBasicTimer>
 #include <QRegion>
 #include <QVarLengthArray>
 #include <QWidget>
@@ -31,9 +30,6 @@ public:
     // The bitmap is made on first use, at the picture's size then, and keeps that size.
     TCanvas& Canvas();
 
-    // How long a shown frame stays current; 0 repaints every change there and then.
-    int FrameInterval = 16; // ms, a frame of a 60 Hz display
-
     TNotifyEvent OnClick;
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
@@ -44,18 +40,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private:
     void Show(const QRect& area);
-    void ShowInView(const QRect& area, bool now);
+    bool PaintStraight(const QRegion& region);
     const QRegion& InView(const QVarLengthArray<QWidget*, 16>& above);
     QVarLengthArray<QWidget*, 16> ControlsAbove() const;
 
     std::unique_ptr<TCanvas> canvas_;
     bool pressed_ = false;
-    QBasicTimer frame_; // runs while the frame that was last shown is still current
-    QRect pending_;     // drawn since then, to be shown when the frame ends
 
     // The picture less the opaque controls above it, and what that was worked out from:
     // the picture's own rectangle, then what each of those controls covers of it.
