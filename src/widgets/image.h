@@ -15,9 +15,9 @@
 // reported only when it ends a press made on the picture. On a scaled screen the position
 // reported is the picture pixel shown under the pointer.
 //
-// What the canvas draws is shown at most once per frame: a burst of drawing (a fast pencil
-// stroke) costs one repaint per frame instead of one per mouse motion, and the screen is
-// never more than a frame behind the bitmap.
+// What the canvas draws is on the screen as soon as the drawing operation returns: the ink
+// stays under the pointer. The picture shows nothing but its bitmap, so a change is painted
+// straight into the window's backing store, without a repaint.
 //
 // Only what is in view is repainted: the parts under opaque controls stacked above the
 // picture (the buttons and the track bar over its edges) are left out.

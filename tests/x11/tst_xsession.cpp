@@ -200,7 +200,7 @@ private slots:
         paint->Click(kPencil);
         paint->Drag({P(100, 100), P(200, 150), {600, 700}}, 3); // released off the window
         ExpectPixel(P(150, 125), kBlack, "the stroke is drawn");
-        paint->Settle(); // until the stroke's last frame is shown
+        paint->Settle(); // until the program has taken in every motion
         const QImage after = paint->Grab();
         for (QPoint p : {P(50, 200), P(300, 30), P(20, 220), P(250, 150)})
             paint->MoveTo(p);
