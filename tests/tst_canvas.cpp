@@ -136,6 +136,53 @@ private slots:
             }
     }
 
+    // Every box from 0 × 0 to 40 × 40: the ellipse reaches all four sides of its box and its
+    // outline closes round the fill.
+    void ellipseIsInscribedInEveryBox_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("width 1") << 1;
+        QTest::newRow("width 2") << 2;
+    }
+    void ellipseIsInscribedInEveryBox() {
+        QFETCH(int, width);
+        constexpr int kLeft = 20, kTop = 20;
+        for (int w = 0; w <= 40; ++w)
+            for (int h = 0; h <= 40; ++h) {
+                const QRect box(kLeft, kTop, w + 1, h + 1); // corners kLeft + w, kTop + h
+                const QImage image = After(
+                    [&](TCanvas& c) { c.Ellipse(box.left(), box.top(), box.right(), box.bottom()); },
+                    width);
+                bool top = false, bottom = false, left = false, right = false;
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    top = top || image.pixel(x, box.top()) == kPen;
+                    bottom = bottom || image.pixel(x, box.bottom()) == kPen;
+                }
+                for (int y = box.top(); y <= box.bottom(); ++y) {
+                    left = left || image.pixel(box.left(), y) == kPen;
+                    right = right || image.pixel(box.right(), y) == kPen;
+                }
+                if (!(top && bottom && left && right))
+                    QFAIL(qPrintable(QString("%1 x %2: the ellipse misses its box's %3 side")
+                                         .arg(w)
+                                         .arg(h)
+                                         .arg(!top ? "top" : !bottom ? "bottom" : !left ? "left"
+                                                                                        : "right")));
+                for (int y = box.top() - 1; y <= box.bottom() + 1; ++y)
+                    for (int x = box.left() - 1; x <= box.right() + 1; ++x) {
+                        if (image.pixel(x, y) != kBrush) continue;
+                        for (QPoint next : {QPoint(x + 1, y), QPoint(x - 1, y), QPoint(x, y + 1),
+                                            QPoint(x, y - 1)})
+                            if (image.pixel(next) == kWhite)
+                                QFAIL(qPrintable(QString("%1 x %2: fill at %3,%4 touches the "
+                                                         "background")
+                                                     .arg(w)
+                                                     .arg(h)
+                                                     .arg(x)
+                                                     .arg(y)));
+                    }
+            }
+    }
+
     void ellipseTouchesItsBoxAtTheMiddleOfEachSide() {
         const QImage image = After([](TCanvas& c) { c.Ellipse(100, 50, 200, 150); });
         for (QPoint side : {QPoint(100, 100), QPoint(200, 100), QPoint(150, 50), QPoint(150, 150)})

@@ -258,10 +258,11 @@ void TCanvas::ThinEllipse(int left, int top, int right, int bottom) {
         long long start = twiceCx - end; // the whole row
         if (above != kMisses && below != kMisses) start = std::min(std::min(above, below) + 1, end);
         // Where the next row in ends in the same column, this row stops one short, so that
-        // the outline steps diagonally instead of turning a corner there.
+        // the outline steps diagonally instead of turning a corner there; but never so short
+        // that nothing of the row is left (a narrow box must still reach its top and bottom).
         const double fromCentre = y - cy;
         const long long inner = fromCentre < -0.5 ? below : fromCentre > 0.5 ? above : kMisses;
-        if (inner == end && end > start) --end;
+        if (inner == end && end > start && 2 * (end - 1) >= twiceCx) --end;
         if (start <= twiceCx - start) {
             fill(line, twiceCx - end, end, pen);
         } else {
