@@ -177,6 +177,10 @@ private slots:
         QTest::newRow("End, Page Up") << QList<Qt::Key>{Qt::Key_End, Qt::Key_PageUp} << 18;
         QTest::newRow("Up at the top") << QList<Qt::Key>{Qt::Key_Up, Qt::Key_PageUp} << 1;
         QTest::newRow("Down at the bottom") << QList<Qt::Key>{Qt::Key_End, Qt::Key_Down} << 20;
+        QTest::newRow("Right, like Down") << QList<Qt::Key>{Qt::Key_Right, Qt::Key_Right} << 3;
+        QTest::newRow("Left, like Up") << QList<Qt::Key>{Qt::Key_End, Qt::Key_Left} << 19;
+        QTest::newRow("Left at the top") << QList<Qt::Key>{Qt::Key_Left} << 1;
+        QTest::newRow("Right at the bottom") << QList<Qt::Key>{Qt::Key_End, Qt::Key_Right} << 20;
     }
     void trackBar() {
         QFETCH(QList<Qt::Key>, keys);

@@ -2,6 +2,8 @@
 
 #include "widgets/windowed.h"
 
+#include <QKeyEvent>
+
 TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
     PaintWholeRectangle(this);
     setRange(1, 20);
@@ -12,4 +14,15 @@ TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
     setTickInterval(1);
     setInvertedAppearance(true); // the minimum at the top
     setInvertedControls(true);   // and Down moves towards the maximum
+}
+
+// Inverted controls turn Left and Right round along with Up and Down; on a track bar Right
+// goes the way Down does, towards the maximum.
+void TTrackBar::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        triggerAction(event->key() == Qt::Key_Right ? SliderSingleStepAdd : SliderSingleStepSub);
+        event->accept();
+        return;
+    }
+    QSlider::keyPressEvent(event);
 }
