@@ -122,7 +122,7 @@ void TForm1::CreateControls() {
         widget->setGeometry(row.left, row.top, row.width, row.height);
         widget->setAccessibleName(row.spoken);
         widget->setAccessibleDescription(row.help);
-        widget->setToolTip(row.help);
+        if (widget != Image1) widget->setToolTip(row.help); // none over the drawing
         if (!row.visible) widget->hide();
         if (row.tab != kNoTab) tabOrder.emplace_back(row.tab, widget);
     }

@@ -69,7 +69,10 @@ private slots:
             const QString description = child->text(QAccessible::Description);
             QVERIFY2(description.contains(expected.describes),
                      qPrintable(control + ": " + description));
-            QCOMPARE(static_cast<QWidget*>(child->object())->toolTip(), description);
+            // The description is every control's tooltip too, but the picture's: a tooltip
+            // there would cover the drawing.
+            const auto* widget = static_cast<QWidget*>(child->object());
+            QCOMPARE(widget->toolTip(), widget == form.Image1 ? QString() : description);
         }
         QStringList order;
         for (QWidget* w = form.Button1; order.size() < 12; w = w->nextInFocusChain())
