@@ -1,15 +1,12 @@
 #include "widgets/canvas.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
-#include <vector>
 
 namespace {
-
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 struct Box {
     double left, top, right, bottom;
@@ -18,100 +15,7 @@ struct Box {
         return {double(std::min(x1, x2)), double(std::min(y1, y2)), double(std::max(x1, x2)),
                 double(std::max(y1, y2))};
     }
-    bool Contains(QPointF p) const {
-        return p.x() > left && p.x() < right && p.y() > top && p.y() < bottom;
-    }
 };
-
-// An axis-aligned ellipse, and the parts of its outline that fall inside a clip box.
-// Only those parts are turned into points, so a huge ellipse costs no more than a small one.
-struct EllipseGeometry {
-    double cx, cy, rx, ry;
-
-    QPointF At(double angle) const {
-        return {cx + rx * std::cos(angle), cy + ry * std::sin(angle)};
-    }
-    bool Encloses(QPointF p) const {
-        const double dx = (p.x() - cx) / rx, dy = (p.y() - cy) / ry;
-        return dx * dx + dy * dy < 1;
-    }
-
-    // The angle step whose chords stray from the curve by at most a twentieth of a pixel.
-    double Step() const {
-        constexpr double kTolerance = 0.05;
-        const double radius = std::max(rx, ry);
-        const double step =
-            radius > kTolerance ? 2 * std::acos(1 - kTolerance / radius) : std::numbers::pi;
-        return std::min(step, std::numbers::pi / 8);
-    }
-
-    // The angle intervals, in order, where the outline runs inside the clip box.
-    std::vector<std::pair<double, double>> VisibleArcs(const Box& clip) const {
-        std::vector<double> cuts{0, kTwoPi};
-        for (double x : {clip.left, clip.right}) {
-            const double c = (x - cx) / rx;
-            if (std::abs(c) < 1) {
-                const double a = std::acos(c);
-                cuts.insert(cuts.end(), {a, kTwoPi - a});
-            }
-        }
-        for (double y : {clip.top, clip.bottom}) {
-            const double s = (y - cy) / ry;
-            if (std::abs(s) < 1) {
-                const double a = std::asin(s);
-                cuts.insert(cuts.end(), {a < 0 ? a + kTwoPi : a, std::numbers::pi - a});
-            }
-        }
-        std::sort(cuts.begin(), cuts.end());
-
-        std::vector<std::pair<double, double>> arcs;
-        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-            const double from = cuts[i], to = cuts[i + 1];
-            if (to <= from || !clip.Contains(At((from + to) / 2))) continue;
-            if (!arcs.empty() && arcs.back().second == from)
-                arcs.back().second = to;
-            else
-                arcs.emplace_back(from, to);
-        }
-        // An arc running through angle 0 was cut there; join its two halves.
-        if (arcs.size() > 1 && arcs.front().first == 0 && arcs.back().second == kTwoPi) {
-            arcs.back().second = kTwoPi + arcs.front().second;
-            arcs.erase(arcs.begin());
-        }
-        return arcs;
-    }
-
-    // Points along the outline from one angle to another. The ends of the axes are always
-    // among them, so the figure reaches its box exactly on each side.
-    QPolygonF Trace(double from, double to) const {
-        constexpr double kQuarter = std::numbers::pi / 2;
-        std::vector<double> stops{from};
-        for (int k = int(std::floor(from / kQuarter)) + 1; k * kQuarter < to; ++k)
-            stops.push_back(k * kQuarter);
-        stops.push_back(to);
-        QPolygonF points{At(from)};
-        for (size_t i = 0; i + 1 < stops.size(); ++i) {
-            const double start = stops[i], span = stops[i + 1] - stops[i];
-            const int steps = std::max(1, int(std::ceil(span / Step())));
-            for (int j = 1; j <= steps; ++j)
-                points << At(start + span * j / steps);
-        }
-        return points;
-    }
-};
-
-// The convex polygon with these corners, in order around it.
-QPolygonF AroundCentre(std::vector<QPointF> corners) {
-    QPointF centre;
-    for (const QPointF& p : corners)
-        centre += p;
-    centre /= double(corners.size());
-    std::sort(corners.begin(), corners.end(), [centre](QPointF a, QPointF b) {
-        return std::atan2(a.y() - centre.y(), a.x() - centre.x()) <
-               std::atan2(b.y() - centre.y(), b.x() - centre.x());
-    });
-    return QPolygonF(corners.begin(), corners.end());
-}
 
 } // namespace
 
@@ -274,50 +178,22 @@ void TCanvas::ThinEllipse(int left, int top, int right, int bottom) {
     Changed(left, top, right, bottom);
 }
 
+// Qt's own ellipse: it clips a far figure to the bitmap itself, at a cost that does not
+// grow with the size of the box. Qt's stroker leaves gaps inside the outline where the pen
+// is wide against the box; there the ellipse is drawn as the polygon Qt makes of it, whose
+// corners the pen rounds off whole.
 void TCanvas::WideEllipse(int left, int top, int right, int bottom) {
-    const Box box{double(left), double(top), double(right), double(bottom)};
+    const QRectF box(left, top, double(right) - left, double(bottom) - top);
     QPainter painter(&bitmap_);
-    const EllipseGeometry ellipse{(box.left + box.right) / 2, (box.top + box.bottom) / 2,
-                                  (box.right - box.left) / 2, (box.bottom - box.top) / 2};
-    const double margin = Reach() + 1;
-    const Box clip{-margin, -margin, bitmap_.width() + margin, bitmap_.height() + margin};
-
-    const auto visible = ellipse.VisibleArcs(clip);
-    const bool whole =
-        visible.size() == 1 && visible.front().first == 0 && visible.front().second == kTwoPi;
-    std::vector<QPolygonF> arcs;
-    for (auto [from, to] : visible)
-        arcs.push_back(ellipse.Trace(from, to));
-
-    // The inside of the ellipse within the clip box: the visible arcs closed by the parts
-    // of the clip box's edges that lie inside the ellipse.
-    QPolygonF inside;
-    if (whole) {
-        inside = arcs.front();
-    } else {
-        std::vector<QPointF> corners;
-        for (const QPolygonF& arc : arcs)
-            corners.insert(corners.end(), arc.begin(), arc.end());
-        for (QPointF corner : {QPointF(clip.left, clip.top), QPointF(clip.right, clip.top),
-                               QPointF(clip.right, clip.bottom), QPointF(clip.left, clip.bottom)})
-            if (ellipse.Encloses(corner)) corners.push_back(corner);
-        if (corners.size() >= 3) inside = AroundCentre(std::move(corners));
-    }
-    if (arcs.empty() && inside.isEmpty()) return;
-
+    SetUpPen(painter);
     painter.setBrush(ToQColor(Brush.Color));
-    if (whole) {
-        SetUpPen(painter);
-        painter.drawPolygon(inside); // filled, then outlined
+    if (std::min(box.width(), box.height()) >= 2 * PenWidth()) {
+        painter.drawEllipse(box);
     } else {
-        painter.setPen(Qt::NoPen);
-        painter.drawPolygon(inside);
-        SetUpPen(painter);
-        painter.setBrush(Qt::NoBrush);
-        for (const QPolygonF& arc : arcs)
-            painter.drawPolyline(arc);
+        QPainterPath outline;
+        outline.addEllipse(box);
+        painter.drawPolygon(outline.toFillPolygon());
     }
     painter.end();
-    Changed(std::max(box.left, clip.left), std::max(box.top, clip.top),
-            std::min(box.right, clip.right), std::min(box.bottom, clip.bottom));
+    Changed(left, top, right, bottom);
 }
