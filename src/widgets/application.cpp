@@ -1,5 +1,5 @@
 #include "widgets/application.h"
-#include "widgets/events.h"
+#include "widgets/shape.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -10,6 +10,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The xcb platform switches motion compression on while QApplication is constructed;
     // a pencil stroke must follow every motion, so it is switched off again here.
     setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    InstallShapeAccessibility();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

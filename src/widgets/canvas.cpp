@@ -30,7 +30,7 @@ int TCanvas::PenWidth() const {
 // How far the pen's ink reaches beyond the geometry it strokes: half the width for round
 // ends, up to width / sqrt(2) for the square ends of a one-pixel pen, plus a pixel of
 // rounding on each side. width * 3/4 + 2 covers all of these.
-double TCanvas::Reach() const {
+int TCanvas::Reach() const {
     return PenWidth() * 3 / 4 + 2;
 }
 

@@ -51,7 +51,7 @@ private:
     void WideEllipse(int left, int top, int right, int bottom);
     void SetUpPen(QPainter& painter) const;
     int PenWidth() const;
-    double Reach() const;
+    int Reach() const;
     void Changed(double left, double top, double right, double bottom);
 
     QImage bitmap_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/application.h"
+
 #include <QMouseEvent>
 #include <QWidget>
 #include <Qt>
@@ -49,9 +51,6 @@ using TMouseButton = Qt::MouseButton;
 using TNotifyEvent = std::function<void()>;
 using TMouseEvent = std::function<void(TMouseButton, TShiftState, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TShiftState, int x, int y)>;
-
-// Shows the error box for the exception being handled; defined with the application.
-void ShowUnhandledException() noexcept;
 
 // Runs an event handler, if one is bound. An exception is caught right here, before
 // it can unwind through Qt's own frames, and reported like any other escaped one.

@@ -17,12 +17,12 @@ TImage::~TImage() = default;
 TCanvas& TImage::Canvas() {
     if (!canvas_) {
         canvas_ = std::make_unique<TCanvas>(size());
-        canvas_->OnChange = [this](const QRect& area) { Show(area); };
+        canvas_->OnChange = [this](const QRect& area) { ShowChange(area); };
     }
     return *canvas_;
 }
 
-void TImage::Show(const QRect& area) {
+void TImage::ShowChange(const QRect& area) {
     const auto above = ControlsAbove();
     const QRect inParent = area.translated(pos());
     const bool underControls = std::any_of(above.begin(), above.end(), [&](const QWidget* c) {

@@ -42,7 +42,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void Show(const QRect& area);
+    void ShowChange(const QRect& area); // of the bitmap, on the screen at once
     bool PaintStraight(const QRegion& region);
     const QRegion& InView(const QVarLengthArray<QWidget*, 16>& above);
     QVarLengthArray<QWidget*, 16> ControlsAbove() const;

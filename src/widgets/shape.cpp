@@ -25,10 +25,12 @@ QAccessibleInterface* ShapeAccessible(const QString& className, QObject* object)
 
 } // namespace
 
+void InstallShapeAccessibility() {
+    QAccessible::installFactory(ShapeAccessible);
+}
+
 TShape::TShape(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    static const bool accessible = (QAccessible::installFactory(ShapeAccessible), true);
-    (void)accessible;
 }
 
 void TShape::Press() {
