@@ -4,10 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
-#include <algorithm>
-#include <cmath>
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {
+TImage::TImage(QWidget* parent) : QWidget(parent), inView_(this) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the bitmap covers the whole picture
     setMouseTracking(true);                // moves without a button held are reported too
 }
@@ -23,14 +21,9 @@ TCanvas& TImage::Canvas() {
 }
 
 void TImage::ShowChange(const QRect& area) {
-    const auto above = ControlsAbove();
-    const QRect inParent = area.translated(pos());
-    const bool underControls = std::any_of(above.begin(), above.end(), [&](const QWidget* c) {
-        return c->geometry().intersects(inParent);
-    });
-    const QRegion shown = underControls ? InView(above).intersected(area) : QRegion(area);
-    if (shown.isEmpty()) return;
-    if (!PaintStraight(shown)) update(shown);
+    const std::optional<QRegion> shown = inView_.Of(area);
+    if (!shown) return update(area);
+    if (!shown->isEmpty() && !PaintStraight(*shown)) update(*shown);
 }
 
 // Paints the bitmap's area straight into the window's backing store and hands it to the
@@ -57,52 +50,6 @@ bool TImage::PaintStraight(const QRegion& region) {
     store->endPaint();
     store->flush(inWindow, handle);
     return true;
-}
-
-namespace {
-
-// Opaque by Qt's own rule: a widget that paints all of its rectangle, with nothing of what
-// lies below showing through.
-bool IsOpaque(const QWidget* widget) {
-    if (widget->testAttribute(Qt::WA_OpaquePaintEvent)) return true;
-    if (!widget->autoFillBackground()) return false;
-    const QBrush& fill = widget->palette().brush(widget->backgroundRole());
-    return fill.style() != Qt::NoBrush && fill.isOpaque();
-}
-
-} // namespace
-
-// The shown controls stacked above the picture that lie over some of it.
-QVarLengthArray<QWidget*, 16> TImage::ControlsAbove() const {
-    QVarLengthArray<QWidget*, 16> above;
-    if (const QWidget* parent = parentWidget()) {
-        const QObjectList& siblings = parent->children();
-        for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
-            if (!siblings[i]->isWidgetType()) continue;
-            auto* sibling = static_cast<QWidget*>(siblings[i]);
-            if (sibling->geometry().intersects(geometry()) && sibling->isVisible() &&
-                !sibling->isWindow())
-                above.append(sibling);
-        }
-    }
-    return above;
-}
-
-// What of the picture the opaque ones among these controls leave in view. Qt takes away
-// what opaque controls above a widget cover on every repaint, at a cost that grows with each
-// control over the repainted area; worked out here once, and again only when the picture or
-// one of those controls has moved, shown, hidden or changed, it leaves Qt nothing to take.
-const QRegion& TImage::InView(const QVarLengthArray<QWidget*, 16>& above) {
-    QVarLengthArray<QRect, 16> covered{rect()};
-    for (const QWidget* control : above)
-        if (IsOpaque(control)) covered.append(control->geometry().translated(-pos()) & rect());
-    if (covered != coveredBy_) {
-        coveredBy_ = covered;
-        inView_ = rect();
-        for (qsizetype i = 1; i < covered.size(); ++i)
-            inView_ -= covered[i];
-    }
-    return inView_;
 }
 
 void TImage::paintEvent(QPaintEvent* event) {

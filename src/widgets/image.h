@@ -2,9 +2,8 @@
 
 #include "widgets/canvas.h"
 #include "widgets/events.h"
+#include "widgets/inview.h"
 
-#include <QRegion>
-#include <QVarLengthArray>
 #include <QWidget>
 #include <memory>
 
@@ -44,14 +43,9 @@ protected:
 private:
     void ShowChange(const QRect& area); // of the bitmap, on the screen at once
     bool PaintStraight(const QRegion& region);
-    const QRegion& InView(const QVarLengthArray<QWidget*, 16>& above);
-    QVarLengthArray<QWidget*, 16> ControlsAbove() const;
 
     std::unique_ptr<TCanvas> canvas_;
     bool pressed_ = false;
 
-    // The picture less the opaque controls above it, and what that was worked out from:
-    // the picture's own rectangle, then what each of those controls covers of it.
-    QRegion inView_;
-    QVarLengthArray<QRect, 16> coveredBy_;
+    TInView inView_; // what the controls above leave of the picture
 };
