@@ -1,94 +1,91 @@
 #include "unit1.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace {
 
-using Control = std::variant<TShape * TForm1::*, TImage * TForm1::*, TButton * TForm1::*,
-                             TToggleBox * TForm1::*, TMemo * TForm1::*, TTrackBar * TForm1::*>;
+// Makes a control of the kind the form's member holds, as the member's value.
+template <auto Member> QWidget* Make(TForm1* form) {
+    using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(form->*Member)>>;
+    return form->*Member = new Kind(form);
+}
 
 constexpr int kNoTab = -1;
-constexpr bool kShown = true, kHidden = false;
 
 struct ControlRow {
     const char* name;
-    Control control;
-    int left, top, width, height;
-    const char* text; // caption, or the text box's text
-    TColor fill;      // shapes only
-    int tab;          // place in the keyboard tab order
-    bool visible;
-    const char* spoken; // the name assistive technology gives the control
-    const char* help;   // what it does, for assistive technology and as its tooltip
+    QWidget* (*make)(TForm1*);
+    QRect bounds;
+    const char* spoken;         // the name assistive technology gives the control
+    const char* help;           // what it does, for assistive technology and as its tooltip
+    const char* text = nullptr; // caption, or the text box's text
+    std::optional<TColor> fill = std::nullopt; // shapes only
+    int tab = kNoTab;                          // place in the keyboard tab order
+    bool hidden = false;
 };
 
 // The window's controls in creation order, in client coordinates. Where controls overlap,
 // a later one lies above an earlier one: the picture covers the top two rows of the
 // swatches, and the buttons, the track bar and the text box lie above the picture.
+const char kSwatchHelp[] = ": sets the pen or fill colour chosen with pero and vypln";
 // clang-format off
 const ControlRow kLayout[] = {
-    // name        control              left top  width height text     fill      tab     visible
-    //             spoken name      help
-    {"Shape1",     &TForm1::Shape1,      72, 274,  40,  30, "",        clBlack,  kNoTab, kShown,
-                   "black",         "Black: sets the pen or fill colour chosen with pero and vypln"},
-    {"Shape2",     &TForm1::Shape2,     120, 274,  40,  30, "",        clWhite,  kNoTab, kShown,
-                   "white",         "White: sets the pen or fill colour chosen with pero and vypln"},
-    {"Shape3",     &TForm1::Shape3,     168, 274,  40,  30, "",        clRed,    kNoTab, kShown,
-                   "red",           "Red: sets the pen or fill colour chosen with pero and vypln"},
-    {"Shape4",     &TForm1::Shape4,     216, 274,  40,  30, "",        clGreen,  kNoTab, kShown,
-                   "green",         "Green: sets the pen or fill colour chosen with pero and vypln"},
-    {"Shape5",     &TForm1::Shape5,     264, 274,  40,  30, "",        clBlue,   kNoTab, kShown,
-                   "blue",          "Blue: sets the pen or fill colour chosen with pero and vypln"},
-    {"Shape6",     &TForm1::Shape6,     312, 274,  40,  30, "",        clYellow, kNoTab, kShown,
-                   "yellow",        "Yellow: sets the pen or fill colour chosen with pero and vypln"},
-    {"Shape7",     &TForm1::Shape7,     360, 274,  40,  30, "",        clPurple, kNoTab, kShown,
-                   "purple",        "Purple: sets the pen or fill colour chosen with pero and vypln"},
-    {"Image1",     &TForm1::Image1,      24,  32, 377, 244, "",        clBlack,  kNoTab, kShown,
-                   "picture",       "The picture, 377 by 244 pixels: drag over it to draw with the chosen tool"},
-    {"Button1",    &TForm1::Button1,      0,   0,  40,  33, "CLEAR",   clBlack,  0,      kShown,
-                   "CLEAR",         "Clear: fills the picture with the fill colour and hides the text box"},
-    {"ToggleBox1", &TForm1::ToggleBox1,  48,   0,  50,  33, "ceruzka", clBlack,  1,      kShown,
-                   "ceruzka",       "Pencil: freehand drawing"},
-    {"ToggleBox2", &TForm1::ToggleBox2, 160,   0,  50,  33, "stvorec", clBlack,  2,      kShown,
-                   "stvorec",       "Rectangle: a filled rectangle from where you press to where you let go"},
-    {"ToggleBox3", &TForm1::ToggleBox3, 216,   0,  50,  33, "kruh",    clBlack,  3,      kShown,
-                   "kruh",          "Ellipse: a filled ellipse in the box from where you press to where you let go"},
-    {"ToggleBox4", &TForm1::ToggleBox4, 272,   0,  50,  33, "text",    clBlack,  4,      kShown,
-                   "text",          "Text box: places a text box over the box you drag"},
-    {"ToggleBox5", &TForm1::ToggleBox5,   0, 274,  34,  30, "pero",    clBlack,  5,      kShown,
-                   "pero",          "Pen: the next swatch sets the pen colour"},
-    {"ToggleBox6", &TForm1::ToggleBox6,  32, 274,  40,  30, "vypln",   clBlack,  6,      kShown,
-                   "vypln",         "Fill: the next swatch sets the fill colour"},
-    {"Memo1",      &TForm1::Memo1,      270,  32,  54,  37, "Memo1",   clBlack,  7,      kHidden,
-                   "text box",      "A text box over the picture: type into it"},
-    {"ToggleBox7", &TForm1::ToggleBox7, 344,   0,  50,  33, "guma",    clBlack,  8,      kShown,
-                   "guma",          "Eraser: draws in white with the pencil"},
-    {"TrackBar1",  &TForm1::TrackBar1,    0,  32,  25, 240, "",        clBlack,  9,      kShown,
-                   "pen width",     "Pen width: 1 pixel at the top to 20 pixels at the bottom"},
-    {"ToggleBox8", &TForm1::ToggleBox8, 104,   0,  50,  33, "ciara",   clBlack,  10,     kShown,
-                   "ciara",         "Line: a straight line from where you press to where you let go"},
+    {.name = "Shape1", .make = Make<&TForm1::Shape1>, .bounds = {72, 274, 40, 30},
+     .spoken = "black", .help = "Black", .fill = clBlack},
+    {.name = "Shape2", .make = Make<&TForm1::Shape2>, .bounds = {120, 274, 40, 30},
+     .spoken = "white", .help = "White", .fill = clWhite},
+    {.name = "Shape3", .make = Make<&TForm1::Shape3>, .bounds = {168, 274, 40, 30},
+     .spoken = "red", .help = "Red", .fill = clRed},
+    {.name = "Shape4", .make = Make<&TForm1::Shape4>, .bounds = {216, 274, 40, 30},
+     .spoken = "green", .help = "Green", .fill = clGreen},
+    {.name = "Shape5", .make = Make<&TForm1::Shape5>, .bounds = {264, 274, 40, 30},
+     .spoken = "blue", .help = "Blue", .fill = clBlue},
+    {.name = "Shape6", .make = Make<&TForm1::Shape6>, .bounds = {312, 274, 40, 30},
+     .spoken = "yellow", .help = "Yellow", .fill = clYellow},
+    {.name = "Shape7", .make = Make<&TForm1::Shape7>, .bounds = {360, 274, 40, 30},
+     .spoken = "purple", .help = "Purple", .fill = clPurple},
+    {.name = "Image1", .make = Make<&TForm1::Image1>, .bounds = {24, 32, 377, 244},
+     .spoken = "picture",
+     .help = "The picture, 377 by 244 pixels: drag over it to draw with the chosen tool"},
+    {.name = "Button1", .make = Make<&TForm1::Button1>, .bounds = {0, 0, 40, 33},
+     .spoken = "CLEAR", .help = "Clear: fills the picture with the fill colour and hides the text box",
+     .text = "CLEAR", .tab = 0},
+    {.name = "ToggleBox1", .make = Make<&TForm1::ToggleBox1>, .bounds = {48, 0, 50, 33},
+     .spoken = "ceruzka", .help = "Pencil: freehand drawing", .text = "ceruzka", .tab = 1},
+    {.name = "ToggleBox2", .make = Make<&TForm1::ToggleBox2>, .bounds = {160, 0, 50, 33},
+     .spoken = "stvorec",
+     .help = "Rectangle: a filled rectangle from where you press to where you let go",
+     .text = "stvorec", .tab = 2},
+    {.name = "ToggleBox3", .make = Make<&TForm1::ToggleBox3>, .bounds = {216, 0, 50, 33},
+     .spoken = "kruh",
+     .help = "Ellipse: a filled ellipse in the box from where you press to where you let go",
+     .text = "kruh", .tab = 3},
+    {.name = "ToggleBox4", .make = Make<&TForm1::ToggleBox4>, .bounds = {272, 0, 50, 33},
+     .spoken = "text", .help = "Text box: places a text box over the box you drag",
+     .text = "text", .tab = 4},
+    {.name = "ToggleBox5", .make = Make<&TForm1::ToggleBox5>, .bounds = {0, 274, 34, 30},
+     .spoken = "pero", .help = "Pen: the next swatch sets the pen colour", .text = "pero", .tab = 5},
+    {.name = "ToggleBox6", .make = Make<&TForm1::ToggleBox6>, .bounds = {32, 274, 40, 30},
+     .spoken = "vypln", .help = "Fill: the next swatch sets the fill colour", .text = "vypln",
+     .tab = 6},
+    {.name = "Memo1", .make = Make<&TForm1::Memo1>, .bounds = {270, 32, 54, 37},
+     .spoken = "text box", .help = "A text box over the picture: type into it", .text = "Memo1",
+     .tab = 7, .hidden = true},
+    {.name = "ToggleBox7", .make = Make<&TForm1::ToggleBox7>, .bounds = {344, 0, 50, 33},
+     .spoken = "guma", .help = "Eraser: draws in white with the pencil", .text = "guma", .tab = 8},
+    {.name = "TrackBar1", .make = Make<&TForm1::TrackBar1>, .bounds = {0, 32, 25, 240},
+     .spoken = "pen width", .help = "Pen width: 1 pixel at the top to 20 pixels at the bottom",
+     .tab = 9},
+    {.name = "ToggleBox8", .make = Make<&TForm1::ToggleBox8>, .bounds = {104, 0, 50, 33},
+     .spoken = "ciara", .help = "Line: a straight line from where you press to where you let go",
+     .text = "ciara", .tab = 10},
 };
 // clang-format on
-
-void SetUp(TShape* shape, const ControlRow& row) {
-    shape->SetBrushColor(row.fill);
-}
-void SetUp(QAbstractButton* button, const ControlRow& row) {
-    button->setText(row.text);
-}
-void SetUp(TMemo* memo, const ControlRow& row) {
-    memo->setPlainText(row.text);
-}
-void SetUp(QWidget*, const ControlRow&) {}
-
-// Binds a handler of the form to a control's event.
-template <class... Args> auto Handler(TForm1* form, void (TForm1::*handler)(Args...)) {
-    return [form, handler](Args... args) { (form->*handler)(args...); };
-}
 
 // Window coordinates are kept within what a widget's geometry can hold.
 int WidgetCoordinate(long long value) {
@@ -110,22 +107,17 @@ TForm1::TForm1() {
 void TForm1::CreateControls() {
     std::vector<std::pair<int, QWidget*>> tabOrder;
     for (const ControlRow& row : kLayout) {
-        QWidget* widget = std::visit(
-            [&](auto member) -> QWidget* {
-                using Kind =
-                    std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
-                auto* control = new Kind(this);
-                this->*member = control;
-                SetUp(control, row);
-                return control;
-            },
-            row.control);
+        QWidget* widget = row.make(this);
         widget->setObjectName(row.name);
-        widget->setGeometry(row.left, row.top, row.width, row.height);
+        widget->setGeometry(row.bounds);
         widget->setAccessibleName(row.spoken);
-        widget->setAccessibleDescription(row.help);
-        if (widget != Image1) widget->setToolTip(row.help); // none over the drawing
-        if (!row.visible) widget->hide();
+        const QString help = row.fill ? row.help + QString(kSwatchHelp) : QString(row.help);
+        widget->setAccessibleDescription(help);
+        if (widget != Image1) widget->setToolTip(help); // none over the drawing
+        if (auto* shape = qobject_cast<TShape*>(widget)) shape->SetBrushColor(*row.fill);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(row.text);
+        if (auto* memo = qobject_cast<TMemo*>(widget)) memo->setPlainText(row.text);
+        if (row.hidden) widget->hide();
         if (row.tab != kNoTab) tabOrder.emplace_back(row.tab, widget);
     }
     std::sort(tabOrder.begin(), tabOrder.end());
@@ -137,26 +129,27 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::BindEvents() {
-    Button1->OnClick = Handler(this, &TForm1::Button1Click);
-    Image1->OnClick = Handler(this, &TForm1::Image1Click);
-    Image1->OnMouseDown = Handler(this, &TForm1::Image1MouseDown);
-    Image1->OnMouseMove = Handler(this, &TForm1::Image1MouseMove);
-    Image1->OnMouseUp = Handler(this, &TForm1::Image1MouseUp);
-    Shape1->OnMouseDown = Handler(this, &TForm1::Shape1MouseDown);
-    Shape2->OnMouseDown = Handler(this, &TForm1::Shape2MouseDown);
-    Shape3->OnMouseDown = Handler(this, &TForm1::Shape3MouseDown);
-    Shape4->OnMouseDown = Handler(this, &TForm1::Shape4MouseDown);
-    Shape5->OnMouseDown = Handler(this, &TForm1::Shape5MouseDown);
-    Shape6->OnMouseDown = Handler(this, &TForm1::Shape6MouseDown);
-    Shape7->OnMouseDown = Handler(this, &TForm1::Shape7MouseDown);
-    ToggleBox1->OnChange = Handler(this, &TForm1::ToggleBox1Change);
-    ToggleBox2->OnChange = Handler(this, &TForm1::ToggleBox2Change);
-    ToggleBox3->OnChange = Handler(this, &TForm1::ToggleBox3Change);
-    ToggleBox4->OnChange = Handler(this, &TForm1::ToggleBox4Change);
-    ToggleBox5->OnClick = Handler(this, &TForm1::ToggleBox5Click);
-    ToggleBox6->OnChange = Handler(this, &TForm1::ToggleBox6Change);
-    ToggleBox7->OnChange = Handler(this, &TForm1::ToggleBox7Change);
-    ToggleBox8->OnChange = Handler(this, &TForm1::ToggleBox8Change);
+    using std::bind_front;
+    Button1->OnClick = bind_front(&TForm1::Button1Click, this);
+    Image1->OnClick = bind_front(&TForm1::Image1Click, this);
+    Image1->OnMouseDown = bind_front(&TForm1::Image1MouseDown, this);
+    Image1->OnMouseMove = bind_front(&TForm1::Image1MouseMove, this);
+    Image1->OnMouseUp = bind_front(&TForm1::Image1MouseUp, this);
+    Shape1->OnMouseDown = bind_front(&TForm1::Shape1MouseDown, this);
+    Shape2->OnMouseDown = bind_front(&TForm1::Shape2MouseDown, this);
+    Shape3->OnMouseDown = bind_front(&TForm1::Shape3MouseDown, this);
+    Shape4->OnMouseDown = bind_front(&TForm1::Shape4MouseDown, this);
+    Shape5->OnMouseDown = bind_front(&TForm1::Shape5MouseDown, this);
+    Shape6->OnMouseDown = bind_front(&TForm1::Shape6MouseDown, this);
+    Shape7->OnMouseDown = bind_front(&TForm1::Shape7MouseDown, this);
+    ToggleBox1->OnChange = bind_front(&TForm1::ToggleBox1Change, this);
+    ToggleBox2->OnChange = bind_front(&TForm1::ToggleBox2Change, this);
+    ToggleBox3->OnChange = bind_front(&TForm1::ToggleBox3Change, this);
+    ToggleBox4->OnChange = bind_front(&TForm1::ToggleBox4Change, this);
+    ToggleBox5->OnClick = bind_front(&TForm1::ToggleBox5Click, this);
+    ToggleBox6->OnChange = bind_front(&TForm1::ToggleBox6Change, this);
+    ToggleBox7->OnChange = bind_front(&TForm1::ToggleBox7Change, this);
+    ToggleBox8->OnChange = bind_front(&TForm1::ToggleBox8Change, this);
 }
 
 void TForm1::FormCreate() {
