@@ -1,4 +1,5 @@
 // The canvas's drawing rules, checked on its bitmap.
+#include "support/pixels.h"
 #include "support/testmain.h"
 #include "widgets/canvas.h"
 
@@ -8,9 +9,8 @@
 
 namespace {
 
-constexpr QRgb kWhite = ToRgb(clWhite);
-constexpr QRgb kPen = ToRgb(clRed);
-constexpr QRgb kBrush = ToRgb(clBlue);
+constexpr QRgb kPen = kRed;
+constexpr QRgb kBrush = kBlue;
 
 using Operation = std::function<void(TCanvas&)>;
 
@@ -45,14 +45,6 @@ QImage After(const Operation& draw, int width = 1) {
     return canvas.Bitmap();
 }
 
-int Count(const QImage& image, QRgb colour) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixel(x, y) == colour;
-    return count;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Figure)
@@ -64,7 +56,7 @@ private slots:
     void startsBlack() {
         TCanvas canvas(QSize(377, 244));
         QCOMPARE(canvas.Bitmap().size(), QSize(377, 244));
-        QCOMPARE(Count(canvas.Bitmap(), ToRgb(clBlack)), 377 * 244);
+        QCOMPARE(CountPixels(canvas.Bitmap(), kBlack), 377 * 244);
     }
 
     void boxesIgnoreCornerOrder_data() {
@@ -96,8 +88,8 @@ private slots:
         QCOMPARE(image.pixel(29, 39), kBrush);
         for (QPoint outside : {QPoint(9, 30), QPoint(31, 30), QPoint(20, 19), QPoint(20, 41)})
             QCOMPARE(image.pixel(outside), kWhite);
-        QCOMPARE(Count(image, kPen), 4 * 20);
-        QCOMPARE(Count(image, kBrush), 19 * 19);
+        QCOMPARE(CountPixels(image, kPen), 4 * 20);
+        QCOMPARE(CountPixels(image, kBrush), 19 * 19);
     }
 
     // The fill never touches the background: the outline closes all round, at every width,
@@ -124,7 +116,7 @@ private slots:
         const QImage image =
             After([&](TCanvas& c) { c.Ellipse(box.left(), box.top(), box.right(), box.bottom()); },
                   width);
-        QVERIFY(Count(image, kPen) > 0);
+        QVERIFY(CountPixels(image, kPen) > 0);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 if (image.pixel(x, y) != kBrush) continue;
@@ -150,7 +142,9 @@ private slots:
             for (int h = 0; h <= 40; ++h) {
                 const QRect box(kLeft, kTop, w + 1, h + 1); // corners kLeft + w, kTop + h
                 const QImage image = After(
-                    [&](TCanvas& c) { c.Ellipse(box.left(), box.top(), box.right(), box.bottom()); },
+                    [&](TCanvas& c) {
+                        c.Ellipse(box.left(), box.top(), box.right(), box.bottom());
+                    },
                     width);
                 bool top = false, bottom = false, left = false, right = false;
                 for (int x = box.left(); x <= box.right(); ++x) {
@@ -165,8 +159,10 @@ private slots:
                     QFAIL(qPrintable(QString("%1 x %2: the ellipse misses its box's %3 side")
                                          .arg(w)
                                          .arg(h)
-                                         .arg(!top ? "top" : !bottom ? "bottom" : !left ? "left"
-                                                                                        : "right")));
+                                         .arg(!top      ? "top"
+                                              : !bottom ? "bottom"
+                                              : !left   ? "left"
+                                                        : "right")));
                 for (int y = box.top() - 1; y <= box.bottom() + 1; ++y)
                     for (int x = box.left() - 1; x <= box.right() + 1; ++x) {
                         if (image.pixel(x, y) != kBrush) continue;
@@ -223,11 +219,11 @@ private slots:
 
     void thinPenDrawsOnePixelLines() {
         const QImage image = After([](TCanvas& c) { c.Line(10, 10, 20, 10); });
-        QCOMPARE(Count(image, kPen), 11);
+        QCOMPARE(CountPixels(image, kPen), 11);
         for (int x = 10; x <= 20; ++x)
             QCOMPARE(image.pixel(x, 10), kPen);
         const QImage diagonal = After([](TCanvas& c) { c.Line(10, 10, 40, 40); });
-        QCOMPARE(Count(diagonal, kPen), 31);
+        QCOMPARE(CountPixels(diagonal, kPen), 31);
     }
 
     void widePenHasRoundEnds() {
@@ -259,7 +255,7 @@ private slots:
         QFETCH(int, most);
         const QImage image =
             After([&](TCanvas& c) { DrawFigure(c, figure, 150, 120, 150, 120); }, width);
-        const int marked = Count(image, kPen);
+        const int marked = CountPixels(image, kPen);
         QVERIFY2(marked >= fewest && marked <= most, qPrintable(QString::number(marked)));
         QCOMPARE(image.pixel(150, 120), kPen);
         if (width == 20) {

@@ -1,6 +1,7 @@
 // Drawing on the picture through the real window: the tools, the pen width, the eraser,
 // CLEAR and the text box, with mouse input routed as Qt routes a user's.
 #include "support/formdriver.h"
+#include "support/pixels.h"
 #include "support/testmain.h"
 
 #include <QMouseEvent>
@@ -8,9 +9,6 @@
 #include <QWindow>
 
 namespace {
-
-constexpr QRgb kWhite = ToRgb(clWhite);
-constexpr QRgb kBlack = ToRgb(clBlack);
 
 using Draw = std::function<void(TCanvas&)>;
 using Steps = std::function<void(FormDriver&)>;

@@ -13,23 +13,24 @@
 namespace {
 
 // Answers the next error box with the button of this text, and remembers what it showed.
+// It watches only while it lives, so a box that never shows leaves nothing behind.
 struct ErrorBoxAnswer {
     QString title, text;
     bool shown = false;
+    QTimer poll;
 
     explicit ErrorBoxAnswer(const QString& button) {
-        auto* poll = new QTimer(qApp);
-        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, button] {
+        QObject::connect(&poll, &QTimer::timeout, &poll, [this, button] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             shown = true;
             title = box->windowTitle();
             text = box->text();
+            poll.stop();
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == button) b->click();
-            poll->deleteLater();
         });
-        poll->start(10);
+        poll.start(10);
     }
 };
 

@@ -4,6 +4,7 @@
 //
 //   PAINT_FUZZ_EVENTS=10000000 PAINT_FUZZ_SEED=42 build/tests/tst_fuzz
 #include "support/formdriver.h"
+#include "support/pixels.h"
 #include "support/testmain.h"
 
 #include <QElapsedTimer>
@@ -130,9 +131,6 @@ qint64 ResidentBytes() {
     return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
-constexpr QRgb kPalette[] = {ToRgb(clBlack), ToRgb(clWhite),  ToRgb(clRed),   ToRgb(clGreen),
-                             ToRgb(clBlue),  ToRgb(clYellow), ToRgb(clPurple)};
-
 // Plays actions on a fresh window and checks the invariants after each one.
 class Session {
 public:
@@ -171,8 +169,7 @@ public:
         for (int y = 0; y < bitmap.height(); ++y) {
             const QRgb* row = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
             for (int x = 0; x < bitmap.width(); ++x)
-                if (std::find(std::begin(kPalette), std::end(kPalette), row[x] | 0xFF000000) ==
-                    std::end(kPalette))
+                if (!IsSwatchColour(row[x]))
                     return QString("pixel %1,%2 is %3, not a swatch colour")
                         .arg(x)
                         .arg(y)

@@ -3,6 +3,7 @@
 // run once after the change; the controls over its edges hide what lies beneath them, and a
 // change beneath them does not repaint them.
 #include "support/formdriver.h"
+#include "support/pixels.h"
 #include "support/testmain.h"
 
 #include <QScreen>
@@ -11,8 +12,6 @@
 #include <functional>
 
 namespace {
-
-constexpr QRgb kRed = qRgb(255, 0, 0);
 
 // The window as it was last put on the screen (its backing store), not a fresh rendering,
 // after one pass of the event loop: no timer has had a chance to run.
@@ -128,7 +127,7 @@ private slots:
         form.Image1MouseDown(Qt::LeftButton, {}, 10, 10); // loads the black fill
         PaintCounter counter(over);
         form.Button1Click(); // the whole picture changes, and nothing else
-        QCOMPARE(Screen(driver).pixel(form.Image1->pos() + QPoint(200, 100)), qRgb(0, 0, 0));
+        QCOMPARE(Screen(driver).pixel(form.Image1->pos() + QPoint(200, 100)), kBlack);
         VerifyScreenShowsTheBitmap(driver);
         for (QWidget* control : over)
             QVERIFY2(counter.paints.value(control) == 0, qPrintable(control->objectName()));
@@ -171,7 +170,7 @@ private slots:
         Screen(driver); // the first paints
         steps(driver);
         const QPoint at = changed + driver.form().Image1->pos();
-        QCOMPARE(Screen(driver).pixel(at), qRgb(0, 0, 0));
+        QCOMPARE(Screen(driver).pixel(at), kBlack);
         VerifyScreenShowsTheBitmap(driver);
         QTest::mouseRelease(driver.window(), Qt::LeftButton); // a stroke left open ends
     }

@@ -1,4 +1,5 @@
 #include "support/formdriver.h"
+#include "support/pixels.h"
 
 #include <QTest>
 #include <QWindow>
@@ -80,12 +81,7 @@ QRgb FormDriver::Pixel(int x, int y) const {
 }
 
 int FormDriver::Count(QRgb colour) const {
-    int count = 0;
-    const QImage& bitmap = Bitmap();
-    for (int y = 0; y < bitmap.height(); ++y)
-        for (int x = 0; x < bitmap.width(); ++x)
-            count += bitmap.pixel(x, y) == colour;
-    return count;
+    return CountPixels(Bitmap(), colour);
 }
 
 QImage FormDriver::Expected(const std::function<void(TCanvas&)>& draw) {

@@ -2,14 +2,13 @@
 // its controls grow together, the picture's bitmap stays 377 × 244 and is shown without
 // smoothing, every bitmap pixel a solid block, and a click anywhere in a block lands on the
 // bitmap pixel that block shows.
+#include "support/pixels.h"
 #include "xsession.h"
 
 #include <QTest>
 #include <cmath>
 
 namespace {
-
-const QRgb kWhite = qRgb(255, 255, 255), kBlack = qRgb(0, 0, 0), kRed = qRgb(255, 0, 0);
 
 // The first and last screen pixel (one axis) that show a window coordinate's pixel: those
 // whose centres lie on it, a centre on the boundary counting to the pixel before.

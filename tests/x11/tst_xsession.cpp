@@ -1,6 +1,7 @@
 // The built program in a real X server, driven with real X input, checked by the pixels
 // the screen shows: where the window lands, how presses are routed over overlapping
 // controls, the mouse grab outside the window, every motion drawn, focus and keyboard.
+#include "support/pixels.h"
 #include "xsession.h"
 
 #include <QElapsedTimer>
@@ -24,10 +25,6 @@ constexpr QPoint Swatch(int index) {
 constexpr QPoint P(int x, int y) {
     return kPicture + QPoint(x, y);
 } // a point on the picture
-
-const QRgb kWhite = qRgb(255, 255, 255), kBlack = qRgb(0, 0, 0), kRed = qRgb(255, 0, 0),
-           kGreen = qRgb(0, 128, 0), kBlue = qRgb(0, 0, 255), kYellow = qRgb(255, 255, 0),
-           kPurple = qRgb(128, 0, 128);
 
 QRgb At(const QImage& image, QPoint window) {
     return image.pixel(window);

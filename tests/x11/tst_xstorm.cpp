@@ -10,6 +10,7 @@
 // prints the seed and the shortest sequence found that still fails;
 //   PAINT_STORM_SEED=N  PAINT_STORM_SECONDS=S  PAINT_STORM_REPLAY="actions"
 // choose the seed, the length of each storm, or replay a sequence.
+#include "support/pixels.h"
 #include "xsession.h"
 
 #include <QDateTime>
@@ -36,9 +37,6 @@ const QStringList kKeys{"a",      "v",    "x",      "c",      "z",         "Tab"
                         "Return", "Home", "End",    "Up",     "Down",      "Left",   "Right",
                         "Prior",  "Next", "Insert", "Delete", "BackSpace", "Escape", "Menu"};
 const QStringList kModifiers{"Control_L", "Shift_L", "Alt_L"};
-
-const QRgb kSwatches[] = {qRgb(0, 0, 0),   qRgb(255, 255, 255), qRgb(255, 0, 0),  qRgb(0, 128, 0),
-                          qRgb(0, 0, 255), qRgb(255, 255, 0),   qRgb(128, 0, 128)};
 
 // One thing done to the program, as text so that a sequence can be printed and replayed:
 //   M@x,y  pointer to a window point    P3 / R3  press / release button 3 (1 to 9)
@@ -226,8 +224,7 @@ std::optional<QString> Check(ProgramWindow& paint) {
     if (shown.size() != kPictureInView.size()) return "the window is not where it was put";
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
-            if (std::find(std::begin(kSwatches), std::end(kSwatches), shown.pixel(x, y)) ==
-                std::end(kSwatches))
+            if (!IsSwatchColour(shown.pixel(x, y)))
                 return QString("the picture shows %1 at window %2,%3, not a swatch colour")
                     .arg(shown.pixel(x, y), 8, 16)
                     .arg(x + kPictureInView.x())

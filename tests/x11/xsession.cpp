@@ -1,5 +1,7 @@
 #include "xsession.h"
 
+#include "support/pixels.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -221,8 +223,7 @@ ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::string& pro
     // No window manager runs here: give the window the focus as one would.
     XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
     Sync();
-    if (!WaitFor(
-            [](const QImage& image) { return image.pixel(200, 150) == qRgb(255, 255, 255); })) {
+    if (!WaitFor([](const QImage& image) { return image.pixel(200, 150) == kWhite; })) {
         window_ = 0;
         error_ = "the window never showed its white picture";
     }
