@@ -1,8 +1,10 @@
 #include "widgets/form.h"
 
+#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 TForm::TForm() = default;
 
@@ -11,8 +13,40 @@ void TForm::showEvent(QShowEvent* event) {
         followingScreen_ = true;
         connect(handle, &QWindow::screenChanged, this, &TForm::FollowScreen);
         FollowScreen(handle->screen());
+        FitOnScreen();
     }
     QWidget::showEvent(event);
+}
+
+void TForm::FitOnScreen() {
+    if (placed_.isNull()) placed_ = geometry();
+    const QScreen* current = QGuiApplication::screenAt(placed_.center());
+    if (!current) current = screen();
+    if (!current) return;
+    const QRect area = current->availableGeometry();
+    const QMargins frame = windowHandle()->frameMargins();
+    fittedWithFrame_ = frame;
+    QRect outer = placed_.marginsAdded(frame);
+    // The least move: back in from the right and bottom edges, then in from the left and
+    // top, which wins where the window is larger than the area.
+    outer.moveRight(std::min(outer.right(), area.right()));
+    outer.moveBottom(std::min(outer.bottom(), area.bottom()));
+    outer.moveLeft(std::max(outer.left(), area.left()));
+    outer.moveTop(std::max(outer.top(), area.top()));
+    const QPoint client = outer.topLeft() + QPoint(frame.left(), frame.top());
+    if (client != geometry().topLeft()) move(client - (geometry().topLeft() - pos()));
+}
+
+// A window manager tells the size of its frame only once the window is up; fitted again then.
+// Later moves are the user's own, and stay as they are.
+void TForm::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    const QWindow* handle = windowHandle();
+    if (!followingScreen_ || !handle) return;
+    const QMargins frame = handle->frameMargins();
+    const bool known = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
+                       frame.bottom() >= 0; // while the frame is being made, not yet
+    if (known && frame != fittedWithFrame_) FitOnScreen();
 }
 
 void TForm::FollowScreen(QScreen* screen) {

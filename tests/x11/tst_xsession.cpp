@@ -313,6 +313,54 @@ private slots:
             Expect(after == before, "a paste of nothing changes nothing");
     }
 
+    // Where the whole window, frame included, fits on the screen it opens at its place;
+    // elsewhere it moves the least that makes it fit.
+    void windowFitsOnTheScreen_data() {
+        QTest::addColumn<QByteArray>("screenSize");
+        QTest::addColumn<bool>("windowManager");
+        QTest::addColumn<QPoint>("at"); // the client area's top-left; -1: only check it fits
+        QTest::newRow("1920 x 1080") << QByteArray("1920x1080x24") << false << QPoint(947, 155);
+        QTest::newRow("1280 x 800") << QByteArray("1280x800x24") << false << QPoint(879, 155);
+        QTest::newRow("1024 x 768") << QByteArray("1024x768x24") << false << QPoint(623, 155);
+        QTest::newRow("smaller than the window") << QByteArray("320x240x24") << false << QPoint();
+        QTest::newRow("1920 x 1080, openbox")
+            << QByteArray("1920x1080x24") << true << QPoint(947, 155);
+        QTest::newRow("1024 x 768, openbox") << QByteArray("1024x768x24") << true << QPoint(-1, -1);
+    }
+    void windowFitsOnTheScreen() {
+        QFETCH(QByteArray, screenSize);
+        QFETCH(bool, windowManager);
+        QFETCH(QPoint, at);
+        paint.reset(); // this row's own screen
+        VirtualScreen small(screenSize.constData());
+        QVERIFY2(small.ok(), "Xvfb did not start");
+        ChildProcess manager;
+        if (windowManager) {
+            manager = ChildProcess({"openbox"}, {"DISPLAY=" + small.display()});
+            QTest::qSleep(500);
+            QVERIFY2(manager.Running(), "openbox did not start (is it installed?)");
+        }
+        paint = std::make_unique<ProgramWindow>(small, PAINT_EXECUTABLE);
+        QVERIFY2(paint->ok(), qPrintable(paint->error()));
+        const QList<QByteArray> sizes = screenSize.split('x');
+        const QSize screen(sizes[0].toInt(), sizes[1].toInt());
+        const QMargins frame = paint->Frame();
+        if (windowManager) QVERIFY2(frame.top() > 0, "openbox gave the window no frame");
+        QElapsedTimer waited; // the window manager's frame comes after the window
+        waited.start();
+        auto fits = [&] {
+            const QRect outer = QRect(paint->Origin(), paint->Size()).marginsAdded(paint->Frame());
+            return QRect(QPoint(0, 0), screen).contains(outer);
+        };
+        while (at.x() < 0 && !fits() && waited.elapsed() < 3000)
+            QTest::qSleep(20);
+        if (at.x() >= 0)
+            QCOMPARE(paint->Origin(), at);
+        else
+            QVERIFY2(fits(), qPrintable(paint->State()));
+        paint.reset();
+    }
+
     // The window stays sizable, but never beyond the screen, whoever asks.
     void aSizeBeyondTheScreenIsHeldToIt_data() {
         QTest::addColumn<QSize>("requested");

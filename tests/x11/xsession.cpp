@@ -179,17 +179,24 @@ bool HasTitle(Display* display, Window window, const char* title) {
     return same;
 }
 
-Window FindTopLevel(Display* display, const char* title) {
+// The shown window with this title among the root's children, or their children where a
+// window manager has put each window into a frame of its own.
+Window FindTopLevel(Display* display, const char* title, Window under = 0, int depth = 2) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    if (!XQueryTree(display, under ? under : DefaultRootWindow(display), &root, &parent, &children,
+                    &count))
         return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable && HasTitle(display, children[i], title))
+        if (!XGetWindowAttributes(display, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
+            continue;
+        if (HasTitle(display, children[i], title))
             found = children[i];
+        else if (depth > 1)
+            found = FindTopLevel(display, title, children[i], depth - 1);
     }
     if (children) XFree(children);
     return found;
@@ -253,6 +260,23 @@ QPoint ProgramWindow::Origin() const {
     Window child;
     XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
     return {x, y};
+}
+
+QMargins ProgramWindow::Frame() const {
+    Atom type;
+    int format;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    QMargins frame;
+    if (XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), 0,
+                           4, False, XA_CARDINAL, &type, &format, &count, &left,
+                           &data) == Success &&
+        data && count == 4 && format == 32) {
+        const auto* e = reinterpret_cast<const long*>(data);
+        frame = QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3])); // left, top, right, bottom
+    }
+    if (data) XFree(data);
+    return frame;
 }
 
 QSize ProgramWindow::Size() const {

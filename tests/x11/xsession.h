@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QString>
 #include <functional>
@@ -71,9 +72,10 @@ public:
     bool Alive() { return program_.Running(); }
     QString error() const { return error_; }
 
-    QString State() const; // mapped or not, where and how large, for failure messages
-    QPoint Origin() const; // the client area's top-left on the screen
-    QSize Size() const;    // the client area's size
+    QString State() const;  // mapped or not, where and how large, for failure messages
+    QPoint Origin() const;  // the client area's top-left on the screen
+    QSize Size() const;     // the client area's size
+    QMargins Frame() const; // what a window manager's frame adds round it (_NET_FRAME_EXTENTS)
     void Resize(int width, int height);
 
     void MoveTo(QPoint at);
