@@ -44,10 +44,13 @@ class TestLayout : public QObject {
     Q_OBJECT
 private slots:
     void windowOpensAtItsPlace() {
+        // Placed so; where that fits on the screen is checked in a real X server, since the
+        // offscreen platform's screen is only 800 pixels wide.
+        QCOMPARE(TForm1().geometry(), QRect(947, 155, 401, 306));
         FormDriver driver;
         TForm1& form = driver.form();
         QCOMPARE(form.windowTitle(), QString("Form1"));
-        QCOMPARE(form.geometry(), QRect(947, 155, 401, 306));
+        QCOMPARE(form.size(), QSize(401, 306));
         QVERIFY(!(form.windowFlags() & Qt::MSWindowsFixedSizeDialogHint));
         QCOMPARE(form.minimumSize(), QSize(0, 0));
         // Sizable up to the whole desktop, and no further.
