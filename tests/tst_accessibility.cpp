@@ -58,6 +58,7 @@ private slots:
         form.Memo1->show(); // so that the keyboard order passes through it
         QAccessibleInterface* window = Accessible(&form);
         QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window); // a frame, which screen readers announce
         QCOMPARE(window->childCount(), int(std::size(kControls)));
         for (int i = 0; i < window->childCount(); ++i) {
             QAccessibleInterface* child = window->child(i);
@@ -110,6 +111,50 @@ private slots:
         QCOMPARE(value->maximumValue().toInt(), 20);
         driver.Key(driver.form().TrackBar1, Qt::Key_PageDown);
         QCOMPARE(value->currentValue().toInt(), 3);
+    }
+
+    // What a screen reader does with each control, and what the program does afterwards:
+    // pero and a tool toggled by their actions, a swatch pressed, the width set as a value,
+    // then the next line's colour and width.
+    void everyActionDoesWhatTheControlDoes() {
+        FormDriver driver;
+        TForm1& form = driver.form();
+        auto act = [](QWidget* control, const QString& action) {
+            QAccessibleActionInterface* actions = Accessible(control)->actionInterface();
+            QVERIFY2(actions && actions->actionNames().contains(action),
+                     qPrintable(control->objectName() + " offers no " + action));
+            actions->doAction(action);
+        };
+        auto lineAt = [&](int y) {
+            driver.Drag({{20, y}, {300, y}});
+            return driver.Pixel(150, y);
+        };
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        const QString press = QAccessibleActionInterface::pressAction();
+        act(form.ToggleBox5, toggle); // pero down
+        QVERIFY(Accessible(form.ToggleBox5)->state().checked);
+        act(form.Shape3, press);      // red
+        act(form.ToggleBox8, toggle); // the line tool
+        QVERIFY(form.ToggleBox8->Checked());
+        QCOMPARE(lineAt(20), ToRgb(clRed));
+        act(form.ToggleBox5, toggle); // pero up: swatches leave the pen alone
+        QVERIFY(!Accessible(form.ToggleBox5)->state().checked);
+        act(form.Shape5, press);
+        QCOMPARE(lineAt(40), ToRgb(clRed));
+
+        QAccessibleValueInterface* width = Accessible(form.TrackBar1)->valueInterface();
+        width->setCurrentValue(10);
+        QCOMPARE(form.TrackBar1->Position(), 10);
+        lineAt(100);
+        int rows = 0;
+        for (int y = 80; y < 120; ++y)
+            rows += driver.Pixel(150, y) == ToRgb(clRed);
+        QCOMPARE(rows, 10);
+
+        act(form.Button1, press); // CLEAR, with the fill colour never chosen: black
+        QTRY_COMPARE(driver.Pixel(150, 100), ToRgb(clBlack)); // Qt animates the press
+        act(form.ToggleBox1, QAccessibleActionInterface::setFocusAction());
+        QCOMPARE(QApplication::focusWidget(), form.ToggleBox1);
     }
 
     // Without a mouse: choose red for the pen through the swatch's press action.

@@ -1,4 +1,5 @@
 #include "widgets/application.h"
+#include "widgets/form.h"
 #include "widgets/shape.h"
 
 #include <QFileInfo>
@@ -11,6 +12,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // a pencil stroke must follow every motion, so it is switched off again here.
     setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     InstallShapeAccessibility();
+    InstallFormAccessibility();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,10 +1,25 @@
 #include "widgets/form.h"
 
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+
+namespace {
+
+QAccessibleInterface* FormAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TForm") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+void InstallFormAccessibility() {
+    QAccessible::installFactory(FormAccessible);
+}
 
 TForm::TForm() = default;
 

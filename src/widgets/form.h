@@ -4,6 +4,10 @@
 
 class QScreen;
 
+// Lets assistive technology see the window as a frame, which screen readers announce;
+// once, with the application.
+void InstallFormAccessibility();
+
 // A top-level window that keeps to the desktop it is shown on.
 //
 // It opens where it was placed if the whole of it, frame included, fits on the screen's

@@ -4,9 +4,9 @@
 
 // A push button that stays down when pressed and comes up when pressed again.
 //
-// OnChange runs on every change of state, by the user or by code, after the new state is
-// stored and before the change returns; setting the state it already has runs nothing.
-// OnClick runs after it, for changes the user made.
+// OnChange and then OnClick run on every change of state, whoever makes it (a click, the
+// space bar, code, assistive technology), after the new state is stored and before the
+// change returns; setting the state it already has runs nothing.
 class TToggleBox : public TButton {
     Q_OBJECT
 public:
