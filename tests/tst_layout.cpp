@@ -4,6 +4,7 @@
 #include "support/testmain.h"
 
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWindow>
 
@@ -167,6 +168,40 @@ private slots:
         QVERIFY(!form.Memo1->isVisible());
         QCOMPARE(form.TrackBar1->Position(), 1);
         QCOMPARE(QApplication::focusWidget(), form.Button1);
+    }
+
+    // Every caption fits inside its button, at least 3 pixels from each side and within
+    // the style's room for a label, with the default font and with a large desktop font.
+    void captionsFitTheirButtons_data() {
+        QTest::addColumn<int>("desktopPointSize"); // 0: Qt's default
+        QTest::newRow("default font") << 0;
+        QTest::newRow("large desktop font") << 16;
+    }
+    void captionsFitTheirButtons() {
+        QFETCH(int, desktopPointSize);
+        const QFont before = QApplication::font();
+        if (desktopPointSize) QApplication::setFont(QFont("DejaVu Sans", desktopPointSize));
+        {
+            FormDriver driver;
+            const auto buttons = driver.form().findChildren<TButton*>();
+            QCOMPARE(buttons.size(), 9);
+            for (const TButton* button : buttons) {
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.text = button->text();
+                const QRect label =
+                    button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+                const QRect ink = QFontMetrics(button->font()).tightBoundingRect(button->text());
+                const QString what = button->text() + QString(": %1 px of ink in %2 px, label %3")
+                                                          .arg(ink.width())
+                                                          .arg(button->width())
+                                                          .arg(label.width());
+                QVERIFY2(ink.width() + 2 * 3 <= button->width(), qPrintable(what));
+                QVERIFY2(ink.width() <= label.width(), qPrintable(what));
+                QVERIFY2(ink.height() + 2 * 3 <= button->height(), qPrintable(what));
+            }
+        }
+        QApplication::setFont(before);
     }
 
     // 1 at the top, 20 at the bottom: a click on the lower part of the groove steps

@@ -3,7 +3,18 @@
 #include "widgets/events.h"
 #include "widgets/windowed.h"
 
+#include <QFont>
 #include <QPushButton>
+
+// The buttons have fixed sizes, so their captions have a font chosen for those sizes, not
+// the desktop's: every caption fits inside its button with room to spare on both sides,
+// whatever font the desktop uses. A size in pixels grows with the screen's scale.
+inline QFont CaptionFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(10);
+    return font;
+}
 
 // A push button; OnClick runs when it is pressed (a toggle button has its own rule).
 class TButton : public QPushButton {
@@ -11,6 +22,7 @@ class TButton : public QPushButton {
 public:
     explicit TButton(QWidget* parent) : QPushButton(parent) {
         PaintWholeRectangle(this);
+        setFont(CaptionFont());
         connect(this, &QAbstractButton::clicked, this, [this] {
             if (!isCheckable()) Fire(OnClick);
         });
