@@ -25,11 +25,15 @@ for package in libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -q "$package" <<<"$depends" || fail "Depends ($depends) does not name $package"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "not in section graphics"
+grep -q qt6-wayland <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "qt6-wayland is not recommended"
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop entry rejected"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/as.log" 2>&1 ||
     { cat "$work/as.log"; fail "AppStream data rejected"; }
 grep -q "^Icon=$id$" "$root/usr/share/applications/$id.desktop" || fail "desktop entry names another icon"
+# Docks match a window to its launcher by the window's class, which is the program's name.
+grep -q "^StartupWMClass=paint$" "$root/usr/share/applications/$id.desktop" ||
+    fail "the desktop entry does not name the window's class"
 
 # The unpacked program opens its window. Its process is ended by us, waits are bounded.
 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash -c '
