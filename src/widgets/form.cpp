@@ -52,10 +52,20 @@ void TForm::FitOnScreen() {
     if (client != geometry().topLeft()) move(client - (geometry().topLeft() - pos()));
 }
 
-// A window manager tells the size of its frame only once the window is up; fitted again then.
-// Later moves are the user's own, and stay as they are.
 void TForm::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    FitAgainIfFramed();
+}
+
+void TForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) FitAgainIfFramed();
+}
+
+// A window manager puts its frame round the window only once the window is up, and Qt
+// learns its size from the next move or activation; fitted again then. Later moves are the
+// user's own, and stay as they are.
+void TForm::FitAgainIfFramed() {
     const QWindow* handle = windowHandle();
     if (!followingScreen_ || !handle) return;
     const QMargins frame = handle->frameMargins();
@@ -79,6 +89,7 @@ void TForm::ApplyLargestSize() {
 
 void TForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    FitAgainIfFramed();
     const QSize largest = maximumSize();
     if (event->size().width() > largest.width() || event->size().height() > largest.height())
         resize(event->size().boundedTo(largest));

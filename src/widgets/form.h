@@ -26,9 +26,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FitOnScreen();
+    void FitAgainIfFramed();
     void FollowScreen(QScreen* screen);
     void ApplyLargestSize();
 

@@ -14,7 +14,8 @@ deb=$(ls "$work"/out/*.deb)
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
 
-for file in usr/bin/paint usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+for file in usr/bin/paint usr/share/man/man1/paint.1.gz usr/share/doc/paint/copyright \
+    usr/share/doc/paint/changelog.gz usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/64x64/apps/$id.png; do
     [ -f "$root/$file" ] || fail "the package lacks $file"
 done
@@ -43,4 +44,9 @@ xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash -c '
         sleep 0.1
     done
     kill $pid; exit 1' starter "$root/usr/bin/paint" || fail "the unpacked program showed no window"
-echo "package $(basename "$deb"): files, dependencies, desktop data and start-up all good"
+# Debian's own checks: no error and no warning; what is left is informational (a .comment
+# section that the compiler writes, and functions that the fortified C library does not cover).
+lintian --pedantic "$deb" >"$work/lintian.log" 2>&1 || true
+if grep -E '^(E|W): ' "$work/lintian.log"; then fail "lintian finds errors or warnings"; fi
+man -l "$root/usr/share/man/man1/paint.1.gz" >/dev/null 2>&1 || fail "the manual page does not read"
+echo "package $(basename "$deb"): files, dependencies, desktop data, lintian and start-up all good"
