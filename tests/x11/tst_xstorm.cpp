@@ -212,11 +212,11 @@ std::optional<QString> Check(ProgramWindow& paint) {
     paint.MoveToOnScreen(kAway);
     if (!paint.WaitFor([&](const QImage& i) { return i.copy(pero) != before; }))
         return "the program does not answer: a click on pero shows nothing";
-    paint.Settle();
+    QTest::qSleep(600); // past the double-click time, so the next click is a single one
     const QImage clicked = paint.Grab().copy(pero);
     paint.Click(kPero);
     paint.MoveToOnScreen(kAway);
-    if (!paint.WaitFor([&](const QImage& i) { return i.copy(pero) != clicked; }))
+    if (!paint.WaitFor([&](const QImage& i) { return i.copy(pero) != clicked; }, 10000))
         return "the program does not answer: pero does not come up again";
     paint.Settle();
 
