@@ -16,17 +16,21 @@ inline QFont CaptionFont() {
     return font;
 }
 
-// A push button; OnClick runs when it is pressed (a toggle button has its own rule).
+// A push button; OnClick runs when it is pressed.
 class TButton : public QPushButton {
     Q_OBJECT
 public:
-    explicit TButton(QWidget* parent) : QPushButton(parent) {
-        PaintWholeRectangle(this);
-        setFont(CaptionFont());
-        connect(this, &QAbstractButton::clicked, this, [this] {
-            if (!isCheckable()) Fire(OnClick);
-        });
-    }
+    explicit TButton(QWidget* parent) : TButton(parent, RaisesOnClick::OnPress) {}
 
     TNotifyEvent OnClick;
+
+protected:
+    // A button that stays down raises OnClick with each change of state instead.
+    enum class RaisesOnClick { OnPress, Itself };
+    TButton(QWidget* parent, RaisesOnClick raises) : QPushButton(parent) {
+        PaintWholeRectangle(this);
+        setFont(CaptionFont());
+        if (raises == RaisesOnClick::OnPress)
+            connect(this, &QAbstractButton::clicked, this, [this] { Fire(OnClick); });
+    }
 };

@@ -39,11 +39,11 @@ bool TImage::PaintStraight(const QRegion& region) {
     if (!handle || !store || !handle->isExposed() || !isVisible() || !updatesEnabled() ||
         store->size() != top->size())
         return false;
-    const QRegion inWindow = region.translated(mapTo(top, QPoint(0, 0)));
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    const QRegion inWindow = region.translated(offset);
     store->beginPaint(inWindow);
     {
         QPainter painter(store->paintDevice());
-        const QPoint offset = mapTo(top, QPoint(0, 0));
         for (const QRect& area : region)
             painter.drawImage(area.translated(offset), canvas_->Bitmap(), area);
     }

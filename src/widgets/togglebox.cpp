@@ -1,6 +1,6 @@
 #include "widgets/togglebox.h"
 
-TToggleBox::TToggleBox(QWidget* parent) : TButton(parent) {
+TToggleBox::TToggleBox(QWidget* parent) : TButton(parent, RaisesOnClick::Itself) {
     setCheckable(true);
     connect(this, &QAbstractButton::toggled, this, [this] {
         Fire(OnChange);
