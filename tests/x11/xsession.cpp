@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QThread>
 #include <X11/Xatom.h>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -40,7 +42,8 @@ bool WaitForExit(pid_t pid, int timeoutMs) {
 } // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& extraEnv, int keepOpenFd) {
+                           const std::vector<std::string>& extraEnv, int keepOpenFd,
+                           const std::string& output) {
     // The environment of this process, with the extra settings in place of its own.
     std::vector<std::string> env(extraEnv);
     auto overridden = [&](const char* entry) {
@@ -67,9 +70,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         // The child's own output would only clutter the test log.
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
+        const int sink = output.empty() ? open("/dev/null", O_WRONLY)
+                                        : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(sink, STDOUT_FILENO);
+        dup2(sink, STDERR_FILENO);
         for (int fd = 3; fd < 1024; ++fd)
             if (fd != keepOpenFd) close(fd);
         execvpe(args[0], args.data(), envp.data());
@@ -171,9 +175,70 @@ bool VirtualScreen::SetResources(const std::string& resources) const {
 
 namespace {
 
+constexpr const char* kWestonOutputTitle = "Weston Compositor - screen0";
+constexpr QSize kWestonOutput{1024, 768};
+// Where the last swatch's purple shows first (inside its one-pixel outline, below the
+// picture's bottom row over it), and the window's client size, as the form lays them out.
+constexpr QPoint kInsideLastSwatch{361, 276};
+constexpr QSize kClientSize{401, 306};
+
+} // namespace
+
+WaylandCompositor::WaylandCompositor(const VirtualScreen& screen) : screen_(screen) {
+    char dir[] = "/tmp/paint-wayland-XXXXXX"; // made for this user alone, as the runtime must be
+    if (!mkdtemp(dir)) return;
+    runtimeDir_ = dir;
+    // Its own settings only, not a weston.ini of the user's. Windows open, close and take the
+    // focus without animation, so that what the output shows is the windows as they are.
+    const std::string settings = runtimeDir_ + "/weston.ini";
+    QFile file(QString::fromStdString(settings));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write("[core]\nidle-time=0\n"
+                   "[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\n"
+                   "focus-animation=none\n") < 0)
+        return;
+    file.close();
+    weston_ =
+        ChildProcess({"weston", "--backend=x11-backend.so", "--use-pixman", "--config=" + settings,
+                      "--width=" + std::to_string(kWestonOutput.width()),
+                      "--height=" + std::to_string(kWestonOutput.height()), "--socket=paint"},
+                     {"DISPLAY=" + screen.display(), "XDG_RUNTIME_DIR=" + runtimeDir_});
+    const std::string socket = runtimeDir_ + "/paint";
+    QElapsedTimer timer;
+    timer.start();
+    while (weston_.Running() && timer.elapsed() < kStartTimeoutMs) {
+        if (access(socket.c_str(), F_OK) == 0) {
+            socket_ = "paint";
+            return;
+        }
+        QThread::msleep(20);
+    }
+    weston_.Stop();
+}
+
+WaylandCompositor::~WaylandCompositor() {
+    weston_.Stop();
+    if (!runtimeDir_.empty()) QDir(QString::fromStdString(runtimeDir_)).removeRecursively();
+}
+
+QSize WaylandCompositor::OutputSize() const {
+    return kWestonOutput;
+}
+
+std::vector<std::string> WaylandCompositor::ClientEnvironment() const {
+    return {"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtimeDir_,
+            "QT_QPA_PLATFORM=wayland", "DISPLAY="};
+}
+
+namespace {
+
 bool HasTitle(Display* display, Window window, const char* title) {
+    // The UTF-8 title where the window has one (some give no other), else the plain one.
     XTextProperty name;
-    if (!XGetWMName(display, window, &name) || !name.value) return false;
+    if ((!XGetTextProperty(display, window, &name, XInternAtom(display, "_NET_WM_NAME", False)) ||
+         !name.value) &&
+        (!XGetWMName(display, window, &name) || !name.value))
+        return false;
     const bool same = std::strcmp(reinterpret_cast<const char*>(name.value), title) == 0;
     XFree(name.value);
     return same;
@@ -204,36 +269,87 @@ Window FindTopLevel(Display* display, const char* title, Window under = 0, int d
 
 } // namespace
 
-ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::string& program,
-                             const std::vector<std::string>& environment) {
+bool ProgramWindow::OpenScreen(const VirtualScreen& screen) {
     // Xlib's default handler ends the process on any error; a failed request here only
     // means that a check fails.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(screen.display().c_str());
-    if (!display_) {
-        error_ = "cannot open the virtual screen";
-        return;
+    if (!display_) error_ = "cannot open the virtual screen";
+    return display_ != nullptr;
+}
+
+bool ProgramWindow::Await(const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kStartTimeoutMs && program_.Running()) {
+        if (condition()) return true;
+        QThread::msleep(20);
     }
+    return false;
+}
+
+void ProgramWindow::AwaitWhitePicture() {
+    if (!WaitFor([](const QImage& image) { return image.pixel(200, 150) == kWhite; })) {
+        window_ = 0;
+        error_ = "the window never showed its white picture";
+    }
+}
+
+ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::string& program,
+                             const std::vector<std::string>& environment) {
+    if (!OpenScreen(screen)) return;
     std::vector<std::string> env{"DISPLAY=" + screen.display(), "QT_QPA_PLATFORM=xcb"};
     env.insert(env.end(), environment.begin(), environment.end());
     program_ = ChildProcess({program}, env);
-    QElapsedTimer timer;
-    timer.start();
-    while (!window_ && timer.elapsed() < kStartTimeoutMs && program_.Running()) {
-        window_ = FindTopLevel(display_, "Form1");
-        if (!window_) QThread::msleep(20);
-    }
-    if (!window_) {
+    if (!Await([&] { return (window_ = FindTopLevel(display_, "Form1")) != 0; })) {
         error_ = "the program showed no window titled Form1";
         return;
     }
     // No window manager runs here: give the window the focus as one would.
     XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
     Sync();
-    if (!WaitFor([](const QImage& image) { return image.pixel(200, 150) == kWhite; })) {
-        window_ = 0;
-        error_ = "the window never showed its white picture";
+    AwaitWhitePicture();
+}
+
+namespace {
+
+// The first pure purple pixel: the compositor's output shows no other.
+std::optional<QPoint> FindPurple(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == kPurple) return QPoint(x, y);
+    return std::nullopt;
+}
+
+} // namespace
+
+ProgramWindow::ProgramWindow(const WaylandCompositor& compositor, const std::string& program,
+                             const std::vector<std::string>& environment,
+                             const std::string& output) {
+    if (!OpenScreen(compositor.screen())) return;
+    window_ = FindTopLevel(display_, kWestonOutputTitle);
+    if (!window_) {
+        error_ = "the compositor's output is not on the screen";
+        return;
     }
+    // An earlier program's window may show until the compositor has taken in that it ended.
+    QElapsedTimer gone;
+    gone.start();
+    while (FindPurple(Grab()) && gone.elapsed() < kStartTimeoutMs)
+        QThread::msleep(20);
+    std::vector<std::string> env = compositor.ClientEnvironment();
+    env.insert(env.end(), environment.begin(), environment.end());
+    program_ = ChildProcess({program}, env, -1, output);
+    // The compositor puts the window where it likes: it is where its purple swatch shows.
+    std::optional<QPoint> purple;
+    if (!Await([&] { return (purple = FindPurple(Grab())).has_value(); })) {
+        window_ = 0;
+        error_ = "the program's window never showed on the compositor's output";
+        return;
+    }
+    inside_ = *purple - kInsideLastSwatch;
+    size_ = kClientSize;
+    AwaitWhitePicture();
 }
 
 ProgramWindow::~ProgramWindow() {
@@ -259,7 +375,7 @@ QPoint ProgramWindow::Origin() const {
     int x = 0, y = 0;
     Window child;
     XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-    return {x, y};
+    return QPoint(x, y) + inside_;
 }
 
 QMargins ProgramWindow::Frame() const {
@@ -280,6 +396,7 @@ QMargins ProgramWindow::Frame() const {
 }
 
 QSize ProgramWindow::Size() const {
+    if (!size_.isEmpty()) return size_;
     XWindowAttributes attributes;
     XGetWindowAttributes(display_, window_, &attributes);
     return {attributes.width, attributes.height};

@@ -18,8 +18,9 @@ using Display = _XDisplay;
 class ChildProcess {
 public:
     ChildProcess() = default;
+    // Its standard output and error go to the output file, or nowhere when none is named.
     ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-                 int keepOpenFd = -1);
+                 int keepOpenFd = -1, const std::string& output = {});
     ~ChildProcess();
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&& other) noexcept;
@@ -59,6 +60,29 @@ private:
     std::vector<ChildProcess> owners_;
 };
 
+// A Wayland compositor of our own on the virtual screen: weston, whose X11 backend shows its
+// output as a window there and reads its seat's pointer and keyboard from the X server, so
+// that XTest input reaches its clients as a real mouse's and keyboard's would.
+class WaylandCompositor {
+public:
+    explicit WaylandCompositor(const VirtualScreen& screen); // check ok() afterwards
+    ~WaylandCompositor();
+    WaylandCompositor(const WaylandCompositor&) = delete;
+    WaylandCompositor& operator=(const WaylandCompositor&) = delete;
+
+    bool ok() const { return !socket_.empty(); }
+    const VirtualScreen& screen() const { return screen_; }
+    QSize OutputSize() const; // the output's size, its window's on the virtual screen
+    // What a client needs to reach this compositor, and nothing else: no X display.
+    std::vector<std::string> ClientEnvironment() const;
+
+private:
+    const VirtualScreen& screen_;
+    std::string runtimeDir_;
+    std::string socket_;
+    ChildProcess weston_;
+};
+
 // The program under test, started on a virtual screen and driven with XTest: pointer moves,
 // button and key presses as the X server itself would see from a real mouse and keyboard.
 // Points are in the main window's client coordinates.
@@ -66,6 +90,12 @@ class ProgramWindow {
 public:
     ProgramWindow(const VirtualScreen& screen, const std::string& program,
                   const std::vector<std::string>& environment = {});
+    // The program as a client of the compositor, its output written to the output file. Its
+    // window is found on the compositor's output by what it shows; the calls that treat the
+    // window as a window manager would (Resize, MoveWindow, Unmap, Map, Frame) then act on
+    // the compositor's output window.
+    ProgramWindow(const WaylandCompositor& compositor, const std::string& program,
+                  const std::vector<std::string>& environment, const std::string& output);
     ~ProgramWindow();
 
     bool ok() const { return window_ != 0; }
@@ -107,8 +137,16 @@ public:
     QString SaveShot(const QString& name) const;
 
 private:
+    bool OpenScreen(const VirtualScreen& screen);
+    // Polls until the condition holds (true), the time runs out or the program has ended.
+    bool Await(const std::function<bool()>& condition);
+    void AwaitWhitePicture();
+
     Display* display_ = nullptr;
     unsigned long window_ = 0;
+    // The client area within the X window, where that is not the whole window.
+    QPoint inside_;
+    QSize size_;
     ChildProcess program_;
     QString error_;
 };

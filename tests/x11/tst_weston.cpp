@@ -1,0 +1,126 @@
+// The built program on a real Wayland compositor: weston, its output a window on our own
+// Xvfb, the program a Wayland client with no X display at all, driven with XTest input that
+// reaches it through weston's seat and checked by the pixels weston shows.
+#include "support/pixels.h"
+#include "xsession.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+constexpr QPoint kPencil{73, 16}, kPicture{24, 32};
+
+constexpr QPoint P(int x, int y) {
+    return kPicture + QPoint(x, y);
+} // a point on the picture
+
+} // namespace
+
+class TestWeston : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<VirtualScreen> screen;
+    std::unique_ptr<WaylandCompositor> weston;
+    std::unique_ptr<ProgramWindow> paint;
+    QTemporaryDir logs;
+    QString log; // the program's output, with the Wayland requests it made
+
+    void Expect(bool ok, const char* what) {
+        if (!ok) {
+            const QString shot =
+                paint->SaveShot(QString("weston-%1").arg(QTest::currentTestFunction()));
+            QFAIL(qPrintable(QString("%1 (screenshot: %2)").arg(what, shot)));
+        }
+    }
+
+    // A point of weston's output well away from the program's window and its decoration,
+    // in the window's coordinates.
+    QPoint AwayFromTheWindow() const {
+        const QRect window(paint->Origin(), paint->Size());
+        const QSize output = weston->OutputSize();
+        const int x = window.center().x() > output.width() / 2 ? 20 : output.width() - 20;
+        const int y = window.center().y() > output.height() / 2 ? 60 : output.height() - 20;
+        return QPoint(x, y) - window.topLeft();
+    }
+
+private slots:
+    void initTestCase() {
+        screen = std::make_unique<VirtualScreen>("1280x1024x24");
+        QVERIFY2(screen->ok(), "Xvfb did not start (is the xvfb package installed?)");
+        weston = std::make_unique<WaylandCompositor>(*screen);
+        QVERIFY2(weston->ok(), "weston did not start (is the weston package installed?)");
+        QVERIFY(logs.isValid());
+    }
+    void init() {
+        log = logs.filePath(QString("%1.log").arg(QTest::currentTestFunction()));
+        paint = std::make_unique<ProgramWindow>(*weston, PAINT_EXECUTABLE,
+                                                std::vector<std::string>{"WAYLAND_DEBUG=client"},
+                                                log.toStdString());
+        QVERIFY2(paint->ok(), qPrintable(paint->error()));
+    }
+    void cleanup() { paint.reset(); }
+    void cleanupTestCase() {
+        weston.reset();
+        screen.reset();
+    }
+
+    // Whole on the output with its white picture, under the title and the application id
+    // that task lists and docks show and match to the desktop file.
+    void windowShowsTitledForm1() {
+        QVERIFY(
+            QRect(QPoint(), weston->OutputSize()).contains(QRect(paint->Origin(), paint->Size())));
+        const QImage shot = paint->Grab();
+        bool white = true;
+        for (int y = 33; y < 274; ++y)
+            for (int x = 25; x < 401; ++x)
+                white = white && shot.pixel(x, y) == kWhite;
+        Expect(white, "the picture is white at start");
+        QFile output(log);
+        QVERIFY(output.open(QIODevice::ReadOnly));
+        const QByteArray requests = output.readAll();
+        QVERIFY2(requests.contains(R"(xdg_toplevel@)") &&
+                     requests.contains(R"(.set_title("Form1"))"),
+                 "the window's title on Wayland is Form1");
+        QVERIFY2(requests.contains(R"(.set_app_id(")" PAINT_APP_ID R"("))"),
+                 "the window's application id names the desktop file");
+    }
+
+    // Every motion of the drag reaches the picture through weston: each corner is drawn.
+    void pencilDragDraws() {
+        paint->Click(kPencil);
+        QList<QPoint> path;
+        for (int i = 0; i < 60; ++i)
+            path << P(40 + 5 * i, i % 2 ? 40 : 200);
+        paint->Drag(path);
+        paint->MoveTo(AwayFromTheWindow()); // weston draws the pointer into its output
+        paint->WaitFor([&](const QImage& i) { return i.pixel(path.back()) == kBlack; });
+        paint->Settle();
+        const QImage shot = paint->Grab();
+        int missing = 0;
+        for (QPoint corner : path)
+            missing += shot.pixel(corner) != kBlack;
+        Expect(missing == 0,
+               qPrintable(QString("%1 of %2 corners missing").arg(missing).arg(path.size())));
+    }
+
+    // The pointer held down leaves the window and is let go on weston's desktop: the stroke
+    // is drawn to the picture's edge and ends there, moves back over it draw nothing.
+    void releaseOutsideTheWindowEndsTheStroke() {
+        paint->Click(kPencil);
+        paint->Drag({P(100, 100), P(200, 150), AwayFromTheWindow()});
+        Expect(paint->WaitFor([](const QImage& i) { return i.pixel(P(150, 125)) == kBlack; }),
+               "the stroke is drawn");
+        paint->Settle(); // until the program has taken in every motion
+        const QImage after = paint->Grab();
+        for (QPoint p : {P(50, 200), P(300, 30), P(20, 220), P(250, 150), AwayFromTheWindow()})
+            paint->MoveTo(p);
+        paint->Settle();
+        Expect(paint->Grab() == after, "moves without a button draw nothing");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWeston)
+#include "tst_weston.moc"
