@@ -22,7 +22,7 @@ done
 [ -x "$root/usr/bin/paint" ] || fail "usr/bin/paint is not executable"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 fonts-dejavu-core; do
     grep -q "$package" <<<"$depends" || fail "Depends ($depends) does not name $package"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "not in section graphics"

@@ -88,8 +88,10 @@ private:
 // Points are in the main window's client coordinates.
 class ProgramWindow {
 public:
+    // The program's own output goes to the output file, where one is named.
     ProgramWindow(const VirtualScreen& screen, const std::string& program,
-                  const std::vector<std::string>& environment = {});
+                  const std::vector<std::string>& environment = {},
+                  const std::string& output = {});
     // The program as a client of the compositor, its output written to the output file. Its
     // window is found on the compositor's output by what it shows; the calls that treat the
     // window as a window manager would (Resize, MoveWindow, Unmap, Map, Frame) then act on
