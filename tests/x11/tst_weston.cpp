@@ -72,12 +72,7 @@ private slots:
     void windowShowsTitledForm1() {
         QVERIFY(
             QRect(QPoint(), weston->OutputSize()).contains(QRect(paint->Origin(), paint->Size())));
-        const QImage shot = paint->Grab();
-        bool white = true;
-        for (int y = 33; y < 274; ++y)
-            for (int x = 25; x < 401; ++x)
-                white = white && shot.pixel(x, y) == kWhite;
-        Expect(white, "the picture is white at start");
+        Expect(ShowsAWhitePicture(paint->Grab()), "the picture is white at start");
         QFile output(log);
         QVERIFY(output.open(QIODevice::ReadOnly));
         const QByteArray requests = output.readAll();

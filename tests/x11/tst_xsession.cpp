@@ -91,12 +91,7 @@ private slots:
     void windowOpensAtItsPlaceWithAWhitePicture() {
         QCOMPARE(paint->Origin(), QPoint(947, 155));
         QCOMPARE(paint->Size(), QSize(401, 306));
-        const QImage shot = paint->Grab();
-        bool white = true;
-        for (int y = 33; y < 274; ++y)
-            for (int x = 25; x < 401; ++x)
-                white = white && shot.pixel(x, y) == kWhite;
-        Expect(white, "the picture is white at start");
+        Expect(ShowsAWhitePicture(paint->Grab()), "the picture is white at start");
     }
 
     void focusStartsOnClear() {

@@ -173,6 +173,12 @@ bool VirtualScreen::SetResources(const std::string& resources) const {
     return true;
 }
 
+bool ShowsAWhitePicture(const QImage& window) {
+    // Right of the track bar, below the top buttons, above pero and vypln.
+    const QRect uncovered(25, 33, 376, 241);
+    return CountPixels(window.copy(uncovered), kWhite) == uncovered.width() * uncovered.height();
+}
+
 namespace {
 
 constexpr const char* kWestonOutputTitle = "Weston Compositor - screen0";

@@ -60,6 +60,10 @@ private:
     std::vector<ChildProcess> owners_;
 };
 
+// Whether the part of the picture that no control covers is white all over, in a shot of
+// the window at scale 1.
+bool ShowsAWhitePicture(const QImage& window);
+
 // A Wayland compositor of our own on the virtual screen: weston, whose X11 backend shows its
 // output as a window there and reads its seat's pointer and keyboard from the X server, so
 // that XTest input reaches its clients as a real mouse's and keyboard's would.
@@ -90,8 +94,7 @@ class ProgramWindow {
 public:
     // The program's own output goes to the output file, where one is named.
     ProgramWindow(const VirtualScreen& screen, const std::string& program,
-                  const std::vector<std::string>& environment = {},
-                  const std::string& output = {});
+                  const std::vector<std::string>& environment = {}, const std::string& output = {});
     // The program as a client of the compositor, its output written to the output file. Its
     // window is found on the compositor's output by what it shows; the calls that treat the
     // window as a window manager would (Resize, MoveWindow, Unmap, Map, Frame) then act on
