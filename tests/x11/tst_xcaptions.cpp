@@ -50,7 +50,8 @@ private slots:
         QTemporaryDir home;
         QVERIFY(home.isValid());
         // No desktop, or a GNOME session: there Qt takes the desktop font from GTK, which
-        // reads it from its settings file when no settings daemon runs.
+        // reads it from its settings file when no settings daemon runs. Qt's plugin log
+        // tells whether the GTK theme was taken.
         std::vector<std::string> environment{
             "QT_SCALE_FACTOR=" + QByteArray::number(scale).toStdString(),
             "QT_QPA_PLATFORMTHEME=", "XDG_CONFIG_HOME=" + home.path().toStdString(),
@@ -74,12 +75,12 @@ private slots:
         paint.Settle(); // every caption painted
         const QImage shot = paint.Grab();
         const int room = int(std::floor(kRoom * scale));
+        auto device = [&](int window) { return int(std::lround(window * scale)); };
         QStringList faults;
         for (const Caption& caption : kCaptions) {
-            const QRect button(QPoint(int(std::lround(caption.button.left() * scale)),
-                                      int(std::lround(caption.button.top() * scale))),
-                               QPoint(int(std::lround((caption.button.right() + 1) * scale)) - 1,
-                                      int(std::lround((caption.button.bottom() + 1) * scale)) - 1));
+            const QRect& b = caption.button;
+            const QRect button(QPoint(device(b.left()), device(b.top())),
+                               QPoint(device(b.right() + 1) - 1, device(b.bottom() + 1) - 1));
             QRect ink;
             for (int y = button.top(); y <= button.bottom(); ++y)
                 for (int x = button.left(); x <= button.right(); ++x)

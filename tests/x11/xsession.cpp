@@ -69,7 +69,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
         // The child goes with the test, even if the test itself is killed or crashes.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
-        // The child's own output would only clutter the test log.
+        // Unless it is kept in a file, the child's own output would only clutter the test log.
         const int sink = output.empty() ? open("/dev/null", O_WRONLY)
                                         : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(sink, STDOUT_FILENO);
@@ -320,7 +320,8 @@ ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::string& pro
 
 namespace {
 
-// The first pure purple pixel: the compositor's output shows no other.
+// The first pixel of pure purple, which on the compositor's output only the program's last
+// swatch shows.
 std::optional<QPoint> FindPurple(const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -342,8 +343,14 @@ ProgramWindow::ProgramWindow(const WaylandCompositor& compositor, const std::str
     // An earlier program's window may show until the compositor has taken in that it ended.
     QElapsedTimer gone;
     gone.start();
-    while (FindPurple(Grab()) && gone.elapsed() < kStartTimeoutMs)
+    while (FindPurple(Grab())) {
+        if (gone.elapsed() > kStartTimeoutMs) {
+            window_ = 0;
+            error_ = "an earlier program's window stays on the compositor's output";
+            return;
+        }
         QThread::msleep(20);
+    }
     std::vector<std::string> env = compositor.ClientEnvironment();
     env.insert(env.end(), environment.begin(), environment.end());
     program_ = ChildProcess({program}, env, -1, output);
