@@ -103,6 +103,16 @@ bool ChildProcess::Running() {
     return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
 }
 
+long ChildProcess::CpuTicks() const {
+    QFile stat(QString("/proc/%1/stat").arg(pid_));
+    if (pid_ <= 0 || !stat.open(QIODevice::ReadOnly)) return -1;
+    // After the name in brackets (which may hold spaces): state, then fields 4 to 15 of
+    // proc(5); user and system time are the last two of those.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLong() + fields[12].toLong() : -1;
+}
+
 void ChildProcess::Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
@@ -527,6 +537,19 @@ bool ProgramWindow::WaitFor(const std::function<bool(const QImage&)>& condition,
 
 void ProgramWindow::Settle() const {
     QThread::msleep(300);
+}
+
+bool ProgramWindow::AwaitIdle(int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    long used = program_.CpuTicks();
+    while (used >= 0 && timer.elapsed() < timeoutMs) {
+        QThread::msleep(500);
+        const long now = program_.CpuTicks();
+        if (now >= 0 && now - used <= 1) return true; // a tick is 10 ms: a blinking cursor
+        used = now;
+    }
+    return false;
 }
 
 QString ProgramWindow::SaveShot(const QString& name) const {

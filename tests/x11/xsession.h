@@ -27,6 +27,7 @@ public:
 
     pid_t pid() const { return pid_; }
     bool Running();
+    long CpuTicks() const; // the processor time it has used so far, in clock ticks
     void Stop();
 
 private:
@@ -137,6 +138,9 @@ public:
     bool WaitFor(const std::function<bool(const QImage&)>& condition, int timeoutMs = 5000) const;
     // Gives the program time to act on what was sent, for checks that nothing changes.
     void Settle() const;
+    // Waits until the program has worked through all it was sent: it has used no processor
+    // time for half a second (true), or the time runs out.
+    bool AwaitIdle(int timeoutMs);
 
     // Saves the window's pixels as a PNG in the failure folder and returns its path.
     QString SaveShot(const QString& name) const;
