@@ -36,16 +36,6 @@ class TestWeston : public QObject {
         }
     }
 
-    // A point of weston's output well away from the program's window and its decoration,
-    // in the window's coordinates.
-    QPoint AwayFromTheWindow() const {
-        const QRect window(paint->Origin(), paint->Size());
-        const QSize output = weston->OutputSize();
-        const int x = window.center().x() > output.width() / 2 ? 20 : output.width() - 20;
-        const int y = window.center().y() > output.height() / 2 ? 60 : output.height() - 20;
-        return QPoint(x, y) - window.topLeft();
-    }
-
 private slots:
     void initTestCase() {
         screen = std::make_unique<VirtualScreen>("1280x1024x24");
@@ -90,7 +80,7 @@ private slots:
         for (int i = 0; i < 60; ++i)
             path << P(40 + 5 * i, i % 2 ? 40 : 200);
         paint->Drag(path);
-        paint->MoveTo(AwayFromTheWindow()); // weston draws the pointer into its output
+        paint->MoveAway(); // weston draws the pointer into its output
         paint->WaitFor([&](const QImage& i) { return i.pixel(path.back()) == kBlack; });
         paint->Settle();
         const QImage shot = paint->Grab();
@@ -105,12 +95,12 @@ private slots:
     // is drawn to the picture's edge and ends there, moves back over it draw nothing.
     void releaseOutsideTheWindowEndsTheStroke() {
         paint->Click(kPencil);
-        paint->Drag({P(100, 100), P(200, 150), AwayFromTheWindow()});
+        paint->Drag({P(100, 100), P(200, 150), paint->Away()});
         Expect(paint->WaitFor([](const QImage& i) { return i.pixel(P(150, 125)) == kBlack; }),
                "the stroke is drawn");
         paint->Settle(); // until the program has taken in every motion
         const QImage after = paint->Grab();
-        for (QPoint p : {P(50, 200), P(300, 30), P(20, 220), P(250, 150), AwayFromTheWindow()})
+        for (QPoint p : {P(50, 200), P(300, 30), P(20, 220), P(250, 150), paint->Away()})
             paint->MoveTo(p);
         paint->Settle();
         Expect(paint->Grab() == after, "moves without a button draw nothing");

@@ -1,4 +1,5 @@
-// The program on a scaled screen (QT_SCALE_FACTOR, or the desktop's Xft.dpi): the window and
+// The program on a scaled screen (QT_SCALE_FACTOR, the desktop's Xft.dpi, or a Wayland
+// compositor's scaled output): the window and
 // its controls grow together, the picture's bitmap stays 377 × 244 and is shown without
 // smoothing, every bitmap pixel a solid block, and a click anywhere in a block lands on the
 // bitmap pixel that block shows.
@@ -7,6 +8,7 @@
 
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -37,23 +39,35 @@ private slots:
     void scaledScreen_data() {
         QTest::addColumn<double>("scale");
         QTest::addColumn<QByteArray>("dpi"); // Xft.dpi, or empty for QT_SCALE_FACTOR
+        QTest::addColumn<bool>("wayland");   // on weston, its output at the scale
         for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
-            QTest::addRow("QT_SCALE_FACTOR=%g", scale) << scale << QByteArray();
-        QTest::newRow("Xft.dpi: 168") << 1.75 << QByteArray("168");
-        QTest::newRow("Xft.dpi: 120") << 1.25 << QByteArray("120");
+            QTest::addRow("QT_SCALE_FACTOR=%g", scale) << scale << QByteArray() << false;
+        QTest::newRow("Xft.dpi: 168") << 1.75 << QByteArray("168") << false;
+        QTest::newRow("Xft.dpi: 120") << 1.25 << QByteArray("120") << false;
+        QTest::newRow("weston --scale=2") << 2.0 << QByteArray() << true;
     }
     void scaledScreen() {
         QFETCH(double, scale);
         QFETCH(QByteArray, dpi);
+        QFETCH(bool, wayland);
         // A screen of its own for each row, so that its resources are read afresh.
         VirtualScreen screen("3000x1600x24");
         QVERIFY2(screen.ok(), "Xvfb did not start (is the xvfb package installed?)");
-        std::vector<std::string> environment;
-        if (dpi.isEmpty())
-            environment.push_back("QT_SCALE_FACTOR=" + QByteArray::number(scale).toStdString());
-        else
-            QVERIFY(screen.SetResources("Xft.dpi:\t" + dpi.toStdString() + "\n"));
-        ProgramWindow paint(screen, PAINT_EXECUTABLE, environment);
+        std::optional<WaylandCompositor> weston;
+        std::optional<ProgramWindow> started;
+        if (wayland) {
+            weston.emplace(screen, int(scale));
+            QVERIFY2(weston->ok(), "weston did not start (is the weston package installed?)");
+            started.emplace(*weston, PAINT_EXECUTABLE, std::vector<std::string>{}, std::string{});
+        } else {
+            std::vector<std::string> environment;
+            if (dpi.isEmpty())
+                environment.push_back("QT_SCALE_FACTOR=" + QByteArray::number(scale).toStdString());
+            else
+                QVERIFY(screen.SetResources("Xft.dpi:\t" + dpi.toStdString() + "\n"));
+            started.emplace(screen, PAINT_EXECUTABLE, environment);
+        }
+        ProgramWindow& paint = *started;
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
         auto device = [&](QPoint window) {
             return QPoint(int(window.x() * scale), int(window.y() * scale));
@@ -78,6 +92,7 @@ private slots:
             }
         paint.Click(block(200, 150).bottomRight());
         paint.Drag({block(50, 100).bottomRight(), block(300, 100).topLeft()});
+        paint.MoveAway();
         const QString shotName = QString("scaled-%1").arg(QTest::currentDataTag());
         QVERIFY2(paint.WaitFor(
                      [&](const QImage& i) { return i.pixel(block(300, 100).topLeft()) == kBlack; }),

@@ -193,14 +193,15 @@ namespace {
 
 constexpr const char* kWestonOutputTitle = "Weston Compositor - screen0";
 constexpr QSize kWestonOutput{1024, 768};
-// Where the last swatch's purple shows first (inside its one-pixel outline, below the
-// picture's bottom row over it), and the window's client size, as the form lays them out.
-constexpr QPoint kInsideLastSwatch{361, 276};
+// Where the last swatch's purple shows (inside its one-pixel outline, below the picture's
+// bottom row over it), and the window's client size, as the form lays them out.
+constexpr QRect kInsideLastSwatch{361, 276, 38, 27};
 constexpr QSize kClientSize{401, 306};
 
 } // namespace
 
-WaylandCompositor::WaylandCompositor(const VirtualScreen& screen) : screen_(screen) {
+WaylandCompositor::WaylandCompositor(const VirtualScreen& screen, int scale)
+    : screen_(screen), scale_(scale) {
     char dir[] = "/tmp/paint-wayland-XXXXXX"; // made for this user alone, as the runtime must be
     if (!mkdtemp(dir)) return;
     runtimeDir_ = dir;
@@ -217,7 +218,8 @@ WaylandCompositor::WaylandCompositor(const VirtualScreen& screen) : screen_(scre
     weston_ =
         ChildProcess({"weston", "--backend=x11-backend.so", "--use-pixman", "--config=" + settings,
                       "--width=" + std::to_string(kWestonOutput.width()),
-                      "--height=" + std::to_string(kWestonOutput.height()), "--socket=paint"},
+                      "--height=" + std::to_string(kWestonOutput.height()),
+                      "--scale=" + std::to_string(scale), "--socket=paint"},
                      {"DISPLAY=" + screen.display(), "XDG_RUNTIME_DIR=" + runtimeDir_});
     const std::string socket = runtimeDir_ + "/paint";
     QElapsedTimer timer;
@@ -238,7 +240,7 @@ WaylandCompositor::~WaylandCompositor() {
 }
 
 QSize WaylandCompositor::OutputSize() const {
-    return kWestonOutput;
+    return kWestonOutput * scale_;
 }
 
 std::vector<std::string> WaylandCompositor::ClientEnvironment() const {
@@ -330,12 +332,17 @@ ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::string& pro
 
 namespace {
 
-// The first pixel of pure purple, which on the compositor's output only the program's last
-// swatch shows.
-std::optional<QPoint> FindPurple(const QImage& image) {
+// The top-left of the last swatch's purple, at this scale: the one block of pure purple that
+// large on the compositor's output (the window's icon has purple too, but less).
+std::optional<QPoint> FindLastSwatch(const QImage& image, int scale) {
+    const int right = kInsideLastSwatch.width() * scale - 1;
+    const int bottom = kInsideLastSwatch.height() * scale - 1;
+    auto purple = [&](int x, int y) { return image.valid(x, y) && image.pixel(x, y) == kPurple; };
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == kPurple) return QPoint(x, y);
+            if (purple(x, y) && purple(x + right, y) && purple(x, y + bottom) &&
+                purple(x + right, y + bottom))
+                return QPoint(x, y);
     return std::nullopt;
 }
 
@@ -353,7 +360,8 @@ ProgramWindow::ProgramWindow(const WaylandCompositor& compositor, const std::str
     // An earlier program's window may show until the compositor has taken in that it ended.
     QElapsedTimer gone;
     gone.start();
-    while (FindPurple(Grab())) {
+    const int scale = compositor.scale();
+    while (FindLastSwatch(Grab(), scale)) {
         if (gone.elapsed() > kStartTimeoutMs) {
             window_ = 0;
             error_ = "an earlier program's window stays on the compositor's output";
@@ -366,13 +374,13 @@ ProgramWindow::ProgramWindow(const WaylandCompositor& compositor, const std::str
     program_ = ChildProcess({program}, env, -1, output);
     // The compositor puts the window where it likes: it is where its purple swatch shows.
     std::optional<QPoint> purple;
-    if (!Await([&] { return (purple = FindPurple(Grab())).has_value(); })) {
+    if (!Await([&] { return (purple = FindLastSwatch(Grab(), scale)).has_value(); })) {
         window_ = 0;
         error_ = "the program's window never showed on the compositor's output";
         return;
     }
-    inside_ = *purple - kInsideLastSwatch;
-    size_ = kClientSize;
+    inside_ = *purple - kInsideLastSwatch.topLeft() * scale;
+    size_ = kClientSize * scale;
     AwaitWhitePicture();
 }
 
@@ -420,7 +428,10 @@ QMargins ProgramWindow::Frame() const {
 }
 
 QSize ProgramWindow::Size() const {
-    if (!size_.isEmpty()) return size_;
+    return size_.isEmpty() ? WindowSize() : size_;
+}
+
+QSize ProgramWindow::WindowSize() const {
     XWindowAttributes attributes;
     XGetWindowAttributes(display_, window_, &attributes);
     return {attributes.width, attributes.height};
@@ -442,6 +453,21 @@ void ProgramWindow::MoveTo(QPoint at) {
 void ProgramWindow::MoveToOnScreen(QPoint at) {
     XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x(), at.y(), CurrentTime);
     Sync();
+}
+
+QPoint ProgramWindow::Away() const {
+    // The corner farthest from the window of the screen, or of the compositor's output.
+    QRect area(0, 0, DisplayWidth(display_, 0), DisplayHeight(display_, 0));
+    if (!size_.isEmpty()) area = QRect(Origin() - inside_, WindowSize());
+    const QRect window(Origin(), Size());
+    const QPoint corner(
+        window.center().x() > area.center().x() ? area.left() + 20 : area.right() - 20,
+        window.center().y() > area.center().y() ? area.top() + 20 : area.bottom() - 20);
+    return corner - window.topLeft();
+}
+
+void ProgramWindow::MoveAway() {
+    MoveTo(Away());
 }
 
 void ProgramWindow::KeyDown(unsigned long keysym) {

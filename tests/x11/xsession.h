@@ -70,19 +70,22 @@ bool ShowsAWhitePicture(const QImage& window);
 // that XTest input reaches its clients as a real mouse's and keyboard's would.
 class WaylandCompositor {
 public:
-    explicit WaylandCompositor(const VirtualScreen& screen); // check ok() afterwards
+    // Scaled, each of its pixels is a square of the output window's pixels.
+    explicit WaylandCompositor(const VirtualScreen& screen, int scale = 1); // check ok()
     ~WaylandCompositor();
     WaylandCompositor(const WaylandCompositor&) = delete;
     WaylandCompositor& operator=(const WaylandCompositor&) = delete;
 
     bool ok() const { return !socket_.empty(); }
     const VirtualScreen& screen() const { return screen_; }
-    QSize OutputSize() const; // the output's size, its window's on the virtual screen
+    int scale() const { return scale_; }
+    QSize OutputSize() const; // the output window's size on the virtual screen
     // What a client needs to reach this compositor, and nothing else: no X display.
     std::vector<std::string> ClientEnvironment() const;
 
 private:
     const VirtualScreen& screen_;
+    int scale_;
     std::string runtimeDir_;
     std::string socket_;
     ChildProcess weston_;
@@ -116,6 +119,10 @@ public:
 
     void MoveTo(QPoint at);
     void MoveToOnScreen(QPoint at); // in the screen's coordinates
+    // A point well away from the window where the pointer can go (on the compositor's output
+    // for its client), and a move there: a compositor draws the pointer into what it shows.
+    QPoint Away() const;
+    void MoveAway();
     void KeyDown(unsigned long keysym);
     void KeyUp(unsigned long keysym);
     // The window as a window manager or a script may treat it.
@@ -150,6 +157,7 @@ private:
     // Polls until the condition holds (true), the time runs out or the program has ended.
     bool Await(const std::function<bool()>& condition);
     void AwaitWhitePicture();
+    QSize WindowSize() const; // of the X window, the compositor's output for its client
 
     Display* display_ = nullptr;
     unsigned long window_ = 0;
