@@ -1,6 +1,7 @@
 // The built program on a real Wayland compositor: weston, its output a window on our own
 // Xvfb, the program a Wayland client with no X display at all, driven with XTest input that
 // reaches it through weston's seat and checked by the pixels weston shows.
+#include "places.h"
 #include "support/pixels.h"
 #include "xsession.h"
 
@@ -8,16 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-
-namespace {
-
-constexpr QPoint kPencil{73, 16}, kPicture{24, 32};
-
-constexpr QPoint P(int x, int y) {
-    return kPicture + QPoint(x, y);
-} // a point on the picture
-
-} // namespace
 
 class TestWeston : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // The built program in a real X server, driven with real X input, checked by the pixels
 // the screen shows: where the window lands, how presses are routed over overlapping
 // controls, the mouse grab outside the window, every motion drawn, focus and keyboard.
+#include "places.h"
 #include "support/pixels.h"
 #include "xsession.h"
 
@@ -11,20 +12,6 @@
 #include <memory>
 
 namespace {
-
-// Where the controls are, in window coordinates.
-constexpr QPoint kClear{20, 16}, kPencil{73, 16}, kLine{129, 16}, kRectangle{185, 16},
-    kEllipse{241, 16}, kText{297, 16}, kEraser{369, 16}, kPen{16, 289}, kFill{52, 289};
-constexpr QPoint kPicture{24, 32};
-constexpr QPoint kTrackBarTop{8, 39}, kTrackBarBottom{8, 264};
-
-constexpr QPoint Swatch(int index) {
-    return {92 + 48 * (index - 1), 292};
-} // Shape1..Shape7
-
-constexpr QPoint P(int x, int y) {
-    return kPicture + QPoint(x, y);
-} // a point on the picture
 
 QRgb At(const QImage& image, QPoint window) {
     return image.pixel(window);

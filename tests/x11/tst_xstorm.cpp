@@ -10,6 +10,7 @@
 // prints the seed and the shortest sequence found that still fails;
 //   PAINT_STORM_SEED=N  PAINT_STORM_SECONDS=S  PAINT_STORM_REPLAY="actions"
 // choose the seed, the length of each storm, or replay a sequence.
+#include "places.h"
 #include "support/pixels.h"
 #include "xsession.h"
 
@@ -24,15 +25,12 @@
 namespace {
 
 constexpr QPoint kHome{947, 155};
-constexpr QSize kSize{401, 306};
-constexpr QPoint kText{297, 16}, kPero{16, 289};
 constexpr QPoint kAway{5, 5}; // on the screen, far from the window
 
 // The controls a click may aim at, in window coordinates.
-const QList<QPoint> kControls{{20, 16},   {73, 16},   {129, 16},  {185, 16},  {241, 16},
-                              {297, 16},  {369, 16},  {16, 289},  {52, 289},  {92, 292},
-                              {140, 292}, {188, 292}, {236, 292}, {284, 292}, {332, 292},
-                              {380, 292}, {12, 150}};
+const QList<QPoint> kControls{kClear,    kPencil,   kLine,     kRectangle, kEllipse,  kText,
+                              kEraser,   kPen,      kFill,     Swatch(1),  Swatch(2), Swatch(3),
+                              Swatch(4), Swatch(5), Swatch(6), Swatch(7),  {12, 150}};
 const QStringList kKeys{"a",      "v",    "x",      "c",      "z",         "Tab",    "space",
                         "Return", "Home", "End",    "Up",     "Down",      "Left",   "Right",
                         "Prior",  "Next", "Insert", "Delete", "BackSpace", "Escape", "Menu"};
@@ -175,9 +173,6 @@ Played Play(ProgramWindow& paint, const Actions& actions) {
     return played;
 }
 
-// The part of the window where the picture shows, clear of the controls over its edges.
-const QRect kPictureInView(25, 33, 376, 241);
-
 // Puts the program where its whole picture can be seen: the window back at its place and
 // size, the pointer away (no tooltip, no hover), no menu open, and the text box, if shown,
 // made empty by a text-box drag up and left. Clicking "text" twice, with that drag after
@@ -185,7 +180,7 @@ const QRect kPictureInView(25, 33, 376, 241);
 void Tidy(ProgramWindow& paint) {
     paint.Map();
     paint.MoveWindow(kHome);
-    paint.Resize(kSize.width(), kSize.height());
+    paint.Resize(kClientSize.width(), kClientSize.height());
     paint.Key(XK_Escape);
     paint.Key(XK_Escape);
     for (int i = 0; i < 2; ++i) {
@@ -215,13 +210,13 @@ std::optional<QString> Check(ProgramWindow& paint) {
     // Responsive: a click on "pero" shows on the screen, and a second one takes it back.
     const QRect pero(0, 274, 34, 30);
     const QImage before = paint.Grab().copy(pero);
-    paint.Click(kPero);
+    paint.Click(kPen);
     paint.MoveToOnScreen(kAway);
     if (!paint.WaitFor([&](const QImage& i) { return i.copy(pero) != before; }))
         return "the program does not answer: a click on pero shows nothing";
     QTest::qSleep(600); // past the double-click time, so the next click is a single one
     const QImage clicked = paint.Grab().copy(pero);
-    paint.Click(kPero);
+    paint.Click(kPen);
     paint.MoveToOnScreen(kAway);
     if (!paint.WaitFor([&](const QImage& i) { return i.copy(pero) != clicked; }, 10000))
         return "the program does not answer: pero does not come up again";
@@ -238,9 +233,9 @@ std::optional<QString> Check(ProgramWindow& paint) {
                     .arg(y + kPictureInView.y());
     // A new size makes the whole window paint afresh from the bitmap: the screen must not
     // change, or it was not showing the bitmap.
-    paint.Resize(kSize.width() + 1, kSize.height());
+    paint.Resize(kClientSize.width() + 1, kClientSize.height());
     paint.Settle();
-    paint.Resize(kSize.width(), kSize.height());
+    paint.Resize(kClientSize.width(), kClientSize.height());
     paint.Settle();
     if (paint.Grab().copy(kPictureInView) != shown)
         return "the screen did not show the bitmap: painting afresh changed it";

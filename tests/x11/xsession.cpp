@@ -1,5 +1,6 @@
 #include "xsession.h"
 
+#include "places.h"
 #include "support/pixels.h"
 
 #include <QDir>
@@ -184,19 +185,14 @@ bool VirtualScreen::SetResources(const std::string& resources) const {
 }
 
 bool ShowsAWhitePicture(const QImage& window) {
-    // Right of the track bar, below the top buttons, above pero and vypln.
-    const QRect uncovered(25, 33, 376, 241);
-    return CountPixels(window.copy(uncovered), kWhite) == uncovered.width() * uncovered.height();
+    return CountPixels(window.copy(kPictureInView), kWhite) ==
+           kPictureInView.width() * kPictureInView.height();
 }
 
 namespace {
 
 constexpr const char* kWestonOutputTitle = "Weston Compositor - screen0";
 constexpr QSize kWestonOutput{1024, 768};
-// Where the last swatch's purple shows (inside its one-pixel outline, below the picture's
-// bottom row over it), and the window's client size, as the form lays them out.
-constexpr QRect kInsideLastSwatch{361, 276, 38, 27};
-constexpr QSize kClientSize{401, 306};
 
 } // namespace
 
