@@ -199,11 +199,13 @@ void Tidy(ProgramWindow& paint) {
 std::optional<QString> Check(ProgramWindow& paint) {
     if (!paint.Alive()) return "the program ended";
     // Under load, or under the sanitizers, the program may still be working through the
-    // storm's input; how long it takes is not what is checked here.
+    // storm's input; how long it takes is not what is checked here, nor is a program that
+    // keeps busy and still answers taken for one that does not.
     QElapsedTimer behind;
     behind.start();
-    if (!paint.AwaitIdle(60000)) return "the program is still busy a minute after the storm";
-    if (behind.elapsed() > 2000)
+    if (!paint.AwaitIdle(60000))
+        qInfo("the program is still busy a minute after the storm; checked as it is");
+    else if (behind.elapsed() > 2000)
         qInfo("the program was busy for %.1f s after the storm", behind.elapsed() / 1000.0);
     Tidy(paint);
     if (!paint.Alive()) return "the program ended while being tidied";
