@@ -14,15 +14,22 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 namespace {
-bool HasData(const QMimeData* source) {
-    return source && !source->formats().isEmpty();
+// What a paste or a drop offers is asked of its source once: a clipboard or selection
+// answers each question anew from the program that owns it, which may have quit since the
+// last one. Plain text is all the box takes.
+QString OfferedText(const QMimeData* source) {
+    return source ? source->text() : QString();
 }
 } // namespace
 
 bool TMemo::canInsertFromMimeData(const QMimeData* source) const {
-    return HasData(source) && QPlainTextEdit::canInsertFromMimeData(source);
+    return !OfferedText(source).isEmpty();
 }
 
 void TMemo::insertFromMimeData(const QMimeData* source) {
-    if (HasData(source)) QPlainTextEdit::insertFromMimeData(source);
+    const QString text = OfferedText(source);
+    if (text.isEmpty()) return;
+    QMimeData copy; // ours, so it cannot change under Qt's hands
+    copy.setText(text);
+    QPlainTextEdit::insertFromMimeData(&copy);
 }

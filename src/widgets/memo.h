@@ -10,8 +10,9 @@ public:
     explicit TMemo(QWidget* parent);
 
 protected:
-    // A paste with nothing to paste (no program owns the clipboard or the selection) hands
-    // these no data at all; Qt 6.4 would dereference it, so such a paste does nothing.
+    // A paste takes the text on offer once, as a copy of the program's own, and hands Qt only
+    // that: asked again, the program that offered it may have quit, and Qt 6.4 takes the
+    // first of what is then offered (nothing) unchecked. Nothing on offer pastes nothing.
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 };

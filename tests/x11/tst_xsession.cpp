@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTest>
 #include <X11/keysym.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -61,6 +62,51 @@ class TestXSession : public QObject {
     }
     void ExpectPixel(QPoint window, QRgb colour, const char* what) {
         Expect(paint->WaitFor([&](const QImage& i) { return At(i, window) == colour; }), what);
+    }
+
+    enum PasteWay { MiddleClick, ControlV, ShiftInsert };
+    struct Pasted {
+        QString failure;      // what went wrong, if anything
+        QImage before, after; // the box
+    };
+
+    // Shows the text box over a drawing and pastes into it one way; the hook runs just
+    // before the paste. Fails unless the program lives, answers and changed only the box.
+    Pasted PasteIntoTheBox(int way, const std::function<void()>& hook = {}) {
+        paint->Click(kRectangle);
+        paint->Drag({P(20, 150), P(120, 200)});
+        paint->Click(kText);
+        paint->Drag({P(100, 50), P(200, 100)});
+        const QPoint inside = P(150, 75);
+        paint->Click(inside);
+        paint->Key(XK_Tab); // the focus moves on, so no caret blinks in the box
+        paint->Settle();
+        const QImage before = paint->Grab();
+        if (hook) hook();
+        if (way == MiddleClick) {
+            paint->Click(inside, 2);
+        } else {
+            paint->Chord(XK_Shift_L, XK_Tab); // back into the box
+            paint->Chord(way == ControlV ? XK_Control_L : XK_Shift_L,
+                         way == ControlV ? XK_v : XK_Insert);
+        }
+        // A paste from an owner that has gone may hold the program for a few seconds, as
+        // Qt waits for an answer; until it has moved the focus on, it is not done.
+        paint->Settle();
+        paint->Key(XK_Tab);
+        const QRect box(P(100, 50), QSize(100, 50));
+        auto outside = [&](QImage shot) {
+            QPainter(&shot).fillRect(box, Qt::gray);
+            return shot;
+        };
+        const bool wentOn = paint->WaitFor(
+            [&](const QImage& shot) { return outside(shot) == outside(before); }, 20000);
+        if (!paint->Alive()) return {"the paste ended the program", {}, {}};
+        const QImage after = paint->Grab();
+        if (!wentOn)
+            return {
+                "only the box may change: " + Difference(outside(after), outside(before)), {}, {}};
+        return {{}, before.copy(box), after.copy(box)};
     }
 
 private slots:
@@ -246,7 +292,6 @@ private slots:
     void pasteIntoTheTextBox_data() {
         QTest::addColumn<int>("how");
         QTest::addColumn<bool>("copied");
-        enum { MiddleClick, ControlV, ShiftInsert };
         for (bool copied : {false, true}) {
             const char* what = copied ? "text copied" : "nothing copied";
             QTest::addRow("middle click, %s", what) << int(MiddleClick) << copied;
@@ -262,37 +307,36 @@ private slots:
             owner = std::make_unique<SelectionOwner>(*screen, "pasted words");
             QVERIFY2(owner->ok(), "xclip could not take the selection (is xclip installed?)");
         }
-        paint->Click(kRectangle);
-        paint->Drag({P(20, 150), P(120, 200)});
-        paint->Click(kText);
-        paint->Drag({P(100, 50), P(200, 100)});
-        const QPoint inside = P(150, 75);
-        paint->Click(inside);
-        paint->Key(XK_Tab); // the focus moves on, so no caret blinks in the box
-        paint->Settle();
-        const QImage before = paint->Grab();
-
-        if (how == 0) {
-            paint->Click(inside, 2);
-        } else {
-            paint->Chord(XK_Shift_L, XK_Tab); // back into the box
-            paint->Chord(how == 1 ? XK_Control_L : XK_Shift_L, how == 1 ? XK_v : XK_Insert);
-        }
-        paint->Settle();
-        QVERIFY2(paint->Alive(), "the paste ended the program");
-        paint->Key(XK_Tab);
-        paint->Settle();
-        const QImage after = paint->Grab();
-        const QRect box(P(100, 50), QSize(100, 50));
-        QImage outside = after, outsideBefore = before;
-        for (QImage* shot : {&outside, &outsideBefore})
-            QPainter(shot).fillRect(box, Qt::gray);
-        Expect(outside == outsideBefore,
-               qPrintable("only the box may change: " + Difference(outside, outsideBefore)));
+        const Pasted pasted = PasteIntoTheBox(how);
+        Expect(pasted.failure.isEmpty(), qPrintable(pasted.failure));
         if (copied)
-            Expect(after.copy(box) != before.copy(box), "the copied text is pasted into the box");
+            Expect(pasted.after != pasted.before, "the copied text is pasted into the box");
         else
-            Expect(after == before, "a paste of nothing changes nothing");
+            Expect(pasted.after == pasted.before, "a paste of nothing changes nothing");
+    }
+
+    // The program the text was copied from quits in the middle of the paste, at each step of
+    // the transfer: the paste gives nothing (or what had arrived), and the program goes on.
+    void pasteFromAnOwnerThatQuits_data() {
+        QTest::addColumn<QByteArray>("step");
+        QTest::addColumn<int>("how");
+        for (const char* step : {"targets", "type", "incr"}) {
+            const QByteArray tag = "quits after " + QByteArray(step);
+            QTest::addRow("middle click, %s", tag.constData())
+                << QByteArray(step) << int(MiddleClick);
+            QTest::addRow("Ctrl+V, %s", tag.constData()) << QByteArray(step) << int(ControlV);
+            QTest::addRow("Shift+Insert, %s", tag.constData())
+                << QByteArray(step) << int(ShiftInsert);
+        }
+    }
+    void pasteFromAnOwnerThatQuits() {
+        QFETCH(QByteArray, step);
+        QFETCH(int, how);
+        HostileOwner owner(*screen, step.constData());
+        QVERIFY2(owner.ok(), "the selection owner did not start");
+        const Pasted pasted = PasteIntoTheBox(how, [&] { owner.Arm(); });
+        Expect(pasted.failure.isEmpty(), qPrintable(pasted.failure));
+        QVERIFY2(!owner.Running(), "the owner did not quit: the paste never asked it");
     }
 
     // Where the whole window, frame included, fits on the screen it opens at its place;

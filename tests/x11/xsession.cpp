@@ -174,6 +174,37 @@ bool SelectionOwner::ok() {
     return owners_.size() == 2 && owners_[0].Running() && owners_[1].Running();
 }
 
+HostileOwner::HostileOwner(const VirtualScreen& screen, const char* step) {
+    char name[] = "/tmp/paint-owner-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return;
+    close(fd);
+    output_ = name;
+    process_ = ChildProcess({HOSTILE_OWNER_EXECUTABLE, step}, {"DISPLAY=" + screen.display()}, -1,
+                            output_);
+}
+
+HostileOwner::~HostileOwner() {
+    process_.Stop();
+    if (!output_.empty()) unlink(output_.c_str());
+}
+
+bool HostileOwner::ok() {
+    QFile said(QString::fromStdString(output_));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kStartTimeoutMs && process_.Running()) {
+        if (said.open(QIODevice::ReadOnly) && said.readAll().startsWith("ready")) return true;
+        said.close();
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+void HostileOwner::Arm() {
+    if (process_.pid() > 0) kill(process_.pid(), SIGUSR1);
+}
+
 bool VirtualScreen::SetResources(const std::string& resources) const {
     Display* display = XOpenDisplay(display_.c_str());
     if (!display) return false;

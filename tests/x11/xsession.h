@@ -61,6 +61,24 @@ private:
     std::vector<ChildProcess> owners_;
 };
 
+// Another X client that owns the primary selection and the clipboard and quits at one step
+// of the next paste's transfer: "targets" once it has said what it offers, "type" when asked
+// for the text, "incr" after the first piece of an incremental transfer (hostile_owner.cpp).
+class HostileOwner {
+public:
+    HostileOwner(const VirtualScreen& screen, const char* step);
+    ~HostileOwner();
+    HostileOwner(const HostileOwner&) = delete;
+    HostileOwner& operator=(const HostileOwner&) = delete;
+    bool ok();  // it owns both selections
+    void Arm(); // until now it served every request in full; the next paste is the one
+    bool Running() { return process_.Running(); }
+
+private:
+    std::string output_;
+    ChildProcess process_;
+};
+
 // Whether the part of the picture that no control covers is white all over, in a shot of
 // the window at scale 1.
 bool ShowsAWhitePicture(const QImage& window);
