@@ -2,7 +2,11 @@
 
 #include "widgets/windowed.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QWindow>
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     PaintWholeRectangle(this);
@@ -32,4 +36,63 @@ void TMemo::insertFromMimeData(const QMimeData* source) {
     QMimeData copy; // ours, so it cannot change under Qt's hands
     copy.setText(text);
     QPlainTextEdit::insertFromMimeData(&copy);
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) FollowSelectionDrag();
+    QPlainTextEdit::mouseMoveEvent(event);
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (!(event->buttons() & Qt::LeftButton) && selecting_) {
+        selecting_ = false;
+        qApp->removeEventFilter(this);
+    }
+}
+
+// The scrolling timer's tick is where a lost release would otherwise go unnoticed.
+void TMemo::timerEvent(QTimerEvent* event) {
+    if (selecting_ && !DragCanGoOn())
+        EndSelectionDrag();
+    else
+        QPlainTextEdit::timerEvent(event);
+}
+
+void TMemo::hideEvent(QHideEvent* event) {
+    EndSelectionDrag();
+    QPlainTextEdit::hideEvent(event);
+}
+
+void TMemo::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) EndSelectionDrag();
+    QPlainTextEdit::changeEvent(event);
+}
+
+bool TMemo::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove &&
+        !(static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))
+        EndSelectionDrag();
+    return QPlainTextEdit::eventFilter(watched, event);
+}
+
+void TMemo::FollowSelectionDrag() {
+    if (selecting_) return;
+    selecting_ = true;
+    qApp->installEventFilter(this); // every move, wherever it goes, while the drag lasts
+}
+
+bool TMemo::DragCanGoOn() const {
+    const QWindow* shown = window()->windowHandle();
+    return isVisible() && isActiveWindow() && shown && shown->isExposed();
+}
+
+// As if the left button had been let go where the pointer is: the box keeps the selection
+// made so far and stops scrolling.
+void TMemo::EndSelectionDrag() {
+    if (!selecting_) return;
+    const QPointF at = viewport()->mapFromGlobal(QCursor::pos());
+    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    mouseReleaseEvent(&release);
 }

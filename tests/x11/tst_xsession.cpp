@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -337,6 +338,35 @@ private slots:
         const Pasted pasted = PasteIntoTheBox(how, [&] { owner.Arm(); });
         Expect(pasted.failure.isEmpty(), qPrintable(pasted.failure));
         QVERIFY2(!owner.Running(), "the owner did not quit: the paste never asked it");
+    }
+
+    // A selection dragged out of the text box scrolls it on a timer until the release; when
+    // the release is lost (the window is unmapped while the button is held, and the button
+    // let go elsewhere), the box must not go on scrolling, and burning the processor, by
+    // itself. The pointer stays where it was, off the box.
+    void lostReleaseLeavesTheTextBoxIdle() {
+        paint->Click(kText);
+        paint->Drag({P(100, 50), P(200, 100)});
+        paint->Click(P(150, 75));
+        for (int i = 0; i < 30; ++i) {
+            paint->Type("line");
+            paint->Key(XK_Return);
+        }
+        paint->MoveTo(P(150, 75));
+        paint->Press(1);
+        paint->MoveTo(P(150, 200)); // below the box
+        QTest::qSleep(300);
+        paint->Unmap();
+        paint->Release(1);
+        paint->Map();
+        QTest::qSleep(1000);
+        const long before = paint->CpuTicks();
+        QTest::qSleep(1000);
+        const long usedMs = (paint->CpuTicks() - before) * 1000 / sysconf(_SC_CLK_TCK);
+        QVERIFY2(before >= 0 && usedMs <= 50,
+                 qPrintable(
+                     QString("the program used %1 ms of processor time in a second").arg(usedMs)));
+        QVERIFY(paint->Alive());
     }
 
     // Where the whole window, frame included, fits on the screen it opens at its place;

@@ -3,7 +3,8 @@
 // resized, unmapped and mapped, as a careless user, a script or a window manager may do.
 // It reaches what the in-process fuzzer cannot: the clipboard and the selections, the X
 // server's grabs, requests from outside. It runs with nobody owning the selections (as
-// after logging in) and with another program owning them.
+// after logging in), with another program owning them, and with programs that own them and
+// quit in the middle of the next paste, one after another.
 //
 // Afterwards the program must be alive and responsive, every pixel of the picture in view a
 // swatch colour, and the screen the same once the whole window is painted afresh. A failure
@@ -17,9 +18,11 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -40,10 +43,15 @@ const QStringList kModifiers{"Control_L", "Shift_L", "Alt_L"};
 //   M@x,y  pointer to a window point    P3 / R3  press / release button 3 (1 to 9)
 //   K:key  press and release a key     H:mod+key  the key with a modifier held
 //   Z:w,h  resize the window           W:x,y  move the window    U  unmap and map it again
+//   O:step  where the last has gone, a new selection owner that quits at that step of the
+//           next transfer (targets, type, incr: see hostile_owner.cpp)
 using Action = QString;
 using Actions = QStringList;
 
-Actions Generate(quint64 seed, int count) {
+const QStringList kOwnerSteps{"targets", "type", "incr"};
+
+// With hostile owners, half the pastes come after a new owner takes the selections.
+Actions Generate(quint64 seed, int count, bool hostileOwners) {
     QRandomGenerator random(seed);
     auto pick = [&](int n) { return int(random.bounded(n)); };
     auto point = [&]() -> QPoint {
@@ -76,6 +84,7 @@ Actions Generate(quint64 seed, int count) {
             actions << QString("M@%1,%2").arg(at.x()).arg(at.y()) << "P1"
                     << "R1";
         } else if (roll < 870) { // a paste, by each of the three ways
+            if (hostileOwners && pick(2)) actions << "O:" + kOwnerSteps[pick(3)];
             const int way = pick(3);
             actions << (way == 0   ? "H:Control_L+v"
                         : way == 1 ? "H:Shift_L+Insert"
@@ -111,9 +120,10 @@ struct Played {
     qsizetype upTo = 0; // actions sent before the program was found gone
 };
 
-Played Play(ProgramWindow& paint, const Actions& actions) {
+Played Play(const VirtualScreen& screen, ProgramWindow& paint, const Actions& actions) {
     int held = 0; // the buttons held, as bits
     Played played;
+    std::unique_ptr<HostileOwner> owner;
     for (const Action& a : actions) {
         ++played.upTo;
         const QString arg = a.mid(2);
@@ -154,6 +164,12 @@ Played Play(ProgramWindow& paint, const Actions& actions) {
         case 'U':
             paint.Unmap();
             paint.Map();
+            break;
+        case 'O':
+            if (owner && owner->Running()) break;
+            // Fewer strange formats than a test of one paste offers: many owners come and go.
+            owner = std::make_unique<HostileOwner>(screen, arg.toLatin1().constData(), 1000);
+            if (owner->ok()) owner->Arm();
             break;
         }
         if (played.upTo % 25 == 0) {
@@ -214,7 +230,9 @@ std::optional<QString> Check(ProgramWindow& paint) {
     const QImage before = paint.Grab().copy(pero);
     paint.Click(kPen);
     paint.MoveToOnScreen(kAway);
-    if (!paint.WaitFor([&](const QImage& i) { return i.copy(pero) != before; }))
+    // Idle is not done: a paste from an owner that quit without answering holds the program
+    // for Qt's 5 s wait for the answer, with no processor time used.
+    if (!paint.WaitFor([&](const QImage& i) { return i.copy(pero) != before; }, 15000))
         return "the program does not answer: a click on pero shows nothing";
     QTest::qSleep(600); // past the double-click time, so the next click is a single one
     const QImage clicked = paint.Grab().copy(pero);
@@ -249,7 +267,7 @@ std::optional<QString> Check(ProgramWindow& paint) {
 bool Fails(const VirtualScreen& screen, const Actions& actions, bool endsOnly) {
     ProgramWindow paint(screen, PAINT_EXECUTABLE);
     if (!paint.ok()) return false;
-    const Played played = Play(paint, actions);
+    const Played played = Play(screen, paint, actions);
     return !played.alive || (!endsOnly && Check(paint).has_value());
 }
 
@@ -293,11 +311,14 @@ class TestXStorm : public QObject {
 private slots:
     void storm_data() {
         QTest::addColumn<bool>("selectionOwned");
-        QTest::newRow("nothing copied") << false;
-        QTest::newRow("text copied by another program") << true;
+        QTest::addColumn<bool>("hostileOwners");
+        QTest::newRow("nothing copied") << false << false;
+        QTest::newRow("text copied by another program") << true << false;
+        QTest::newRow("copied from programs that quit mid-paste") << false << true;
     }
     void storm() {
         QFETCH(bool, selectionOwned);
+        QFETCH(bool, hostileOwners);
         VirtualScreen screen;
         QVERIFY2(screen.ok(), "Xvfb did not start (is the xvfb package installed?)");
         std::optional<SelectionOwner> owner;
@@ -319,20 +340,20 @@ private slots:
         elapsed.start();
         if (!replay.isEmpty()) {
             sent = replay.split(' ', Qt::SkipEmptyParts);
-            played = Play(paint, sent);
+            played = Play(screen, paint, sent);
         } else {
             // Rounds of fresh actions until the time is up, each from its own seed.
             for (quint64 round = 0; played.alive && elapsed.elapsed() < seconds * 1000; ++round) {
-                const Actions actions = Generate(seed * 1000003 + round, 500);
-                const Played now = Play(paint, actions);
+                const Actions actions = Generate(seed * 1000003 + round, 500, hostileOwners);
+                const Played now = Play(screen, paint, actions);
                 sent += actions.first(now.upTo);
                 played = {now.alive, sent.size()};
             }
         }
         const std::optional<QString> wrong =
             played.alive ? Check(paint) : std::optional<QString>("the program ended");
-        qInfo("seed %llu: %lld actions in %.1f s", seed, qlonglong(sent.size()),
-              elapsed.elapsed() / 1000.0);
+        qInfo("seed %llu: %lld actions (%lld new owners) in %.1f s", seed, qlonglong(sent.size()),
+              qlonglong(sent.filter(QRegularExpression("^O:")).size()), elapsed.elapsed() / 1000.0);
         if (wrong) {
             const QString state = paint.State();
             const QString shot = paint.SaveShot(QString("storm-%1").arg(seed));

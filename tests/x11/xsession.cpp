@@ -174,14 +174,14 @@ bool SelectionOwner::ok() {
     return owners_.size() == 2 && owners_[0].Running() && owners_[1].Running();
 }
 
-HostileOwner::HostileOwner(const VirtualScreen& screen, const char* step) {
+HostileOwner::HostileOwner(const VirtualScreen& screen, const char* step, int strangeFormats) {
     char name[] = "/tmp/paint-owner-XXXXXX";
     const int fd = mkstemp(name);
     if (fd < 0) return;
     close(fd);
     output_ = name;
-    process_ = ChildProcess({HOSTILE_OWNER_EXECUTABLE, step}, {"DISPLAY=" + screen.display()}, -1,
-                            output_);
+    process_ = ChildProcess({HOSTILE_OWNER_EXECUTABLE, step, std::to_string(strangeFormats)},
+                            {"DISPLAY=" + screen.display()}, -1, output_);
 }
 
 HostileOwner::~HostileOwner() {

@@ -66,7 +66,9 @@ private:
 // for the text, "incr" after the first piece of an incremental transfer (hostile_owner.cpp).
 class HostileOwner {
 public:
-    HostileOwner(const VirtualScreen& screen, const char* step);
+    // It offers text and this many formats nobody has heard of, whose names the one pasting
+    // reads one by one: the more, the longer the paste.
+    HostileOwner(const VirtualScreen& screen, const char* step, int strangeFormats = 3000);
     ~HostileOwner();
     HostileOwner(const HostileOwner&) = delete;
     HostileOwner& operator=(const HostileOwner&) = delete;
@@ -127,6 +129,7 @@ public:
 
     bool ok() const { return window_ != 0; }
     bool Alive() { return program_.Running(); }
+    long CpuTicks() const { return program_.CpuTicks(); } // processor time used, clock ticks
     QString error() const { return error_; }
 
     QString State() const;  // mapped or not, where and how large, for failure messages

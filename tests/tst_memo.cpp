@@ -1,0 +1,90 @@
+// The text box's selection drag: dragged out of the box, it scrolls the box on a timer until
+// the button is let go; when that release is lost, the scrolling must still end.
+#include "support/formdriver.h"
+#include "support/testmain.h"
+
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// Counts the timer ticks a widget gets: the box's scrolling is its only timer.
+class TickCounter : public QObject {
+public:
+    int ticks = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        ticks += event->type() == QEvent::Timer;
+        return false;
+    }
+};
+
+enum class Loss { None, BoxHidden, WindowHidden, WindowDeactivated, MoveWithButtonUp };
+
+} // namespace
+
+class TestMemo : public QObject {
+    Q_OBJECT
+private slots:
+    void lostReleaseEndsTheScrolling_data() {
+        QTest::addColumn<Loss>("loss");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("nothing lost: it scrolls") << Loss::None << true;
+        QTest::newRow("CLEAR hides the box") << Loss::BoxHidden << false;
+        QTest::newRow("the window is hidden") << Loss::WindowHidden << false;
+        QTest::newRow("another window is activated") << Loss::WindowDeactivated << false;
+        QTest::newRow("a move with the button up") << Loss::MoveWithButtonUp << false;
+    }
+    void lostReleaseEndsTheScrolling() {
+        QFETCH(Loss, loss);
+        QFETCH(bool, scrolls);
+        FormDriver driver;
+        TForm1& form = driver.form();
+        form.ToggleBox4->SetChecked(true);
+        driver.Drag({{100, 50}, {200, 100}});
+        form.Memo1->setPlainText(QString("line\n").repeated(30));
+
+        // Pressed in the box, dragged below it, where Qt scrolls it by the pointer's place.
+        const QPoint inBox = form.Memo1->geometry().center();
+        const QPoint below = form.Memo1->geometry().bottomLeft() + QPoint(10, 40);
+        QTest::mousePress(driver.window(), Qt::LeftButton, {}, inBox);
+        QCursor::setPos(form.mapToGlobal(below));
+        QTest::mouseMove(driver.window(), below);
+        TickCounter counter;
+        form.Memo1->installEventFilter(&counter);
+        QTRY_VERIFY2(counter.ticks > 0, "dragged out of the box, it scrolls");
+
+        QWidget other;
+        switch (loss) {
+        case Loss::None:
+            break;
+        case Loss::BoxHidden:
+            form.Button1->click();
+            break;
+        case Loss::WindowHidden:
+            form.hide();
+            break;
+        case Loss::WindowDeactivated:
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            break;
+        case Loss::MoveWithButtonUp: {
+            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), form.mapToGlobal(QPointF(5, 5)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(driver.window(), &move);
+            break;
+        }
+        }
+        QTest::qWait(50); // a tick already due may still come
+        counter.ticks = 0;
+        QTest::qWait(400);
+        QCOMPARE(counter.ticks > 0, scrolls);
+        if (loss == Loss::None) QTest::mouseRelease(driver.window(), Qt::LeftButton, {}, below);
+    }
+};
+
+PAINT_TEST_MAIN(TestMemo)
+#include "tst_memo.moc"
