@@ -97,7 +97,8 @@ int WidgetCoordinate(long long value) {
 TForm1::TForm1() {
     setObjectName("Form1");
     setWindowTitle("Form1");
-    setGeometry(947, 155, 401, 306);
+    move(947, 155); // the window with its frame, as a window manager puts one round it
+    resize(401, 306);
     CreateControls();
     BindEvents();
     Button1->setFocus();

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
@@ -26,6 +27,7 @@ TForm::TForm() = default;
 void TForm::showEvent(QShowEvent* event) {
     if (QWindow* handle = windowHandle(); handle && !followingScreen_) {
         followingScreen_ = true;
+        placed_ = pos();
         connect(handle, &QWindow::screenChanged, this, &TForm::FollowScreen);
         FollowScreen(handle->screen());
         FitOnScreen();
@@ -33,51 +35,81 @@ void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TForm::FitOnScreen() {
-    if (placed_.isNull()) placed_ = geometry();
-    const QScreen* current = QGuiApplication::screenAt(placed_.center());
-    if (!current) current = screen();
-    if (!current) return;
-    const QRect area = current->availableGeometry();
-    const QMargins frame = windowHandle()->frameMargins();
-    fittedWithFrame_ = frame;
-    QRect outer = placed_.marginsAdded(frame);
-    // The least move: back in from the right and bottom edges, then in from the left and
-    // top, which wins where the window is larger than the area.
+namespace {
+
+// Whether every part of the rectangle lies on one screen's available area or another's.
+bool OnTheDesktop(const QRect& outer, const QScreen& screen) {
+    QRegion off(outer);
+    for (const QScreen* each : screen.virtualSiblings())
+        off -= each->availableGeometry();
+    return off.isEmpty();
+}
+
+// The least move that brings the rectangle into the area: back in from the right and bottom
+// edges, then in from the left and top, which wins where it is larger than the area.
+QRect MovedInto(QRect outer, const QRect& area) {
     outer.moveRight(std::min(outer.right(), area.right()));
     outer.moveBottom(std::min(outer.bottom(), area.bottom()));
     outer.moveLeft(std::max(outer.left(), area.left()));
     outer.moveTop(std::max(outer.top(), area.top()));
-    const QPoint client = outer.topLeft() + QPoint(frame.left(), frame.top());
-    if (client != geometry().topLeft()) move(client - (geometry().topLeft() - pos()));
+    return outer;
+}
+
+} // namespace
+
+void TForm::FitOnScreen() {
+    const QScreen* current = screen();
+    if (!current) return;
+    const QMargins frame = windowHandle()->frameMargins();
+    QRect outer(placed_, size().grownBy(frame));
+    if (!OnTheDesktop(outer, *current)) {
+        if (const QScreen* under = QGuiApplication::screenAt(outer.center())) current = under;
+        outer = MovedInto(outer, current->availableGeometry());
+    }
+    if (outer.topLeft() != pos()) move(outer.topLeft());
 }
 
 void TForm::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    FitAgainIfFramed();
+    FitOnceFramed();
 }
 
 void TForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) FitAgainIfFramed();
+    if (event->type() == QEvent::ActivationChange) FitOnceFramed();
 }
 
 // A window manager puts its frame round the window only once the window is up, and Qt
-// learns its size from the next move or activation; fitted again then. Later moves are the
-// user's own, and stay as they are.
-void TForm::FitAgainIfFramed() {
+// learns its size from the next move, resize or activation; the window is fitted again
+// then, with the frame. Only that once: later changes of the frame come from maximising,
+// full screen and the like, which are the window manager's to place.
+void TForm::FitOnceFramed() {
     const QWindow* handle = windowHandle();
-    if (!followingScreen_ || !handle) return;
+    if (!followingScreen_ || fittedInFrame_ || !handle) return;
     const QMargins frame = handle->frameMargins();
     const bool known = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
                        frame.bottom() >= 0; // while the frame is being made, not yet
-    if (known && frame != fittedWithFrame_) FitOnScreen();
+    if (!known || frame.isNull()) return;
+    fittedInFrame_ = true;
+    FitOnScreen();
+}
+
+// A window manager keeps its windows on the screens as they change; without one (no frame
+// has come), nobody does but the window itself.
+void TForm::FitIfUnmanaged() {
+    const QWindow* handle = windowHandle();
+    if (!handle || !handle->frameMargins().isNull()) return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    FitOnScreen();
 }
 
 void TForm::FollowScreen(QScreen* screen) {
-    if (screen)
+    if (screen) {
         connect(screen, &QScreen::virtualGeometryChanged, this, &TForm::ApplyLargestSize,
                 Qt::UniqueConnection);
+        connect(screen, &QScreen::availableGeometryChanged, this, &TForm::FitIfUnmanaged,
+                Qt::UniqueConnection);
+    }
     ApplyLargestSize();
 }
 
@@ -89,7 +121,7 @@ void TForm::ApplyLargestSize() {
 
 void TForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    FitAgainIfFramed();
+    FitOnceFramed();
     const QSize largest = maximumSize();
     if (event->size().width() > largest.width() || event->size().height() > largest.height())
         resize(event->size().boundedTo(largest));

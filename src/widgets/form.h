@@ -10,9 +10,13 @@ void InstallFormAccessibility();
 
 // A top-level window that keeps to the desktop it is shown on.
 //
-// It opens where it was placed if the whole of it, frame included, fits on the screen's
-// available area; otherwise it is moved the least distance that makes it fit (to the
-// area's top-left corner if it is larger than the area).
+// It opens where it was placed, frame included (as move() places it), if the whole of it
+// lies on the screens' available areas; otherwise it is moved the least distance that
+// makes it fit on the screen it would mostly be on (to the area's top-left corner if it is
+// larger than the area). That is the first placement only: a window manager frames the
+// window once it is up, and the window is fitted again then, once. What the user or the
+// window manager does with it later (move, maximise, restore, tile) stays as they made it.
+// With no window manager to do it, the window is fitted again when the screens change.
 //
 // It never grows beyond that desktop. A window manager keeps to the largest size the window
 // declares; a bare X server, or a script resizing the window, need not, so a larger size
@@ -30,11 +34,12 @@ protected:
 
 private:
     void FitOnScreen();
-    void FitAgainIfFramed();
+    void FitOnceFramed();
+    void FitIfUnmanaged();
     void FollowScreen(QScreen* screen);
     void ApplyLargestSize();
 
     bool followingScreen_ = false;
-    QRect placed_;             // where the window was placed, before it was fitted
-    QMargins fittedWithFrame_; // the window manager's frame, as last fitted on the screen
+    bool fittedInFrame_ = false; // fitted with the window manager's frame round it
+    QPoint placed_;              // where the window was placed, frame included
 };

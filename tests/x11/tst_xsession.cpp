@@ -7,10 +7,12 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 #include <X11/keysym.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -370,51 +372,164 @@ private slots:
     }
 
     // Where the whole window, frame included, fits on the screen it opens at its place;
-    // elsewhere it moves the least that makes it fit.
+    // elsewhere it moves the least that makes it fit. The place is the frame's top-left.
     void windowFitsOnTheScreen_data() {
         QTest::addColumn<QByteArray>("screenSize");
-        QTest::addColumn<bool>("windowManager");
-        QTest::addColumn<QPoint>("at"); // the client area's top-left; -1: only check it fits
-        QTest::newRow("1920 x 1080") << QByteArray("1920x1080x24") << false << QPoint(947, 155);
-        QTest::newRow("1280 x 800") << QByteArray("1280x800x24") << false << QPoint(879, 155);
-        QTest::newRow("1024 x 768") << QByteArray("1024x768x24") << false << QPoint(623, 155);
-        QTest::newRow("smaller than the window") << QByteArray("320x240x24") << false << QPoint();
+        QTest::addColumn<QByteArray>("windowManager");
+        QTest::addColumn<QPoint>("at"); // the frame's top-left; -1: only check it fits
+        QTest::newRow("1920 x 1080")
+            << QByteArray("1920x1080x24") << QByteArray() << QPoint(947, 155);
+        QTest::newRow("1280 x 800")
+            << QByteArray("1280x800x24") << QByteArray() << QPoint(879, 155);
+        QTest::newRow("1024 x 768")
+            << QByteArray("1024x768x24") << QByteArray() << QPoint(623, 155);
+        QTest::newRow("smaller than the window")
+            << QByteArray("320x240x24") << QByteArray() << QPoint();
         QTest::newRow("1920 x 1080, openbox")
-            << QByteArray("1920x1080x24") << true << QPoint(947, 155);
-        QTest::newRow("1024 x 768, openbox") << QByteArray("1024x768x24") << true << QPoint(-1, -1);
+            << QByteArray("1920x1080x24") << QByteArray("openbox") << QPoint(947, 155);
+        QTest::newRow("1024 x 768, openbox")
+            << QByteArray("1024x768x24") << QByteArray("openbox") << QPoint(-1, -1);
+        QTest::newRow("1920 x 1080, xfwm4")
+            << QByteArray("1920x1080x24") << QByteArray("xfwm4") << QPoint(947, 155);
+        QTest::newRow("1024 x 768, xfwm4")
+            << QByteArray("1024x768x24") << QByteArray("xfwm4") << QPoint(-1, -1);
     }
     void windowFitsOnTheScreen() {
         QFETCH(QByteArray, screenSize);
-        QFETCH(bool, windowManager);
+        QFETCH(QByteArray, windowManager);
         QFETCH(QPoint, at);
         paint.reset(); // this row's own screen
         VirtualScreen small(screenSize.constData());
         QVERIFY2(small.ok(), "Xvfb did not start");
-        ChildProcess manager;
-        if (windowManager) {
-            manager = ChildProcess({"openbox"}, {"DISPLAY=" + small.display()});
-            QTest::qSleep(500);
-            QVERIFY2(manager.Running(), "openbox did not start (is it installed?)");
+        const auto closeFirst = qScopeGuard([&] { paint.reset(); }); // before its screen
+        std::optional<WindowManager> manager;
+        if (!windowManager.isEmpty()) {
+            manager.emplace(small, windowManager.toStdString());
+            QVERIFY2(manager->ok(), "the window manager did not start (is it installed?)");
         }
         paint = std::make_unique<ProgramWindow>(small, PAINT_EXECUTABLE);
         QVERIFY2(paint->ok(), qPrintable(paint->error()));
         const QList<QByteArray> sizes = screenSize.split('x');
         const QSize screen(sizes[0].toInt(), sizes[1].toInt());
-        const QMargins frame = paint->Frame();
-        if (windowManager) QVERIFY2(frame.top() > 0, "openbox gave the window no frame");
+        auto outer = [&] {
+            return QRect(paint->Origin(), paint->Size()).marginsAdded(paint->Frame());
+        };
+        auto placed = [&] {
+            return at.x() < 0 ? QRect(QPoint(0, 0), screen).contains(outer())
+                              : outer().topLeft() == at;
+        };
         QElapsedTimer waited; // the window manager's frame comes after the window
         waited.start();
-        auto fits = [&] {
-            const QRect outer = QRect(paint->Origin(), paint->Size()).marginsAdded(paint->Frame());
-            return QRect(QPoint(0, 0), screen).contains(outer);
-        };
-        while (at.x() < 0 && !fits() && waited.elapsed() < 3000)
+        while (!placed() && waited.elapsed() < 3000)
             QTest::qSleep(20);
-        if (at.x() >= 0)
-            QCOMPARE(paint->Origin(), at);
-        else
-            QVERIFY2(fits(), qPrintable(paint->State()));
-        paint.reset();
+        if (manager) QVERIFY2(paint->Frame().top() > 0, "the window manager gave no frame");
+        QVERIFY2(placed(), qPrintable(paint->State()));
+    }
+
+    // Maximise and restore are the window manager's: maximised, the window fills the screen
+    // whole; restored, it is back where and as large as it was; a move of the user's stays.
+    void maximiseAndRestoreAreTheWindowManagers_data() {
+        QTest::addColumn<QByteArray>("windowManager");
+        QTest::addColumn<QByteArray>("screenSize");
+        QTest::addColumn<QPoint>("moveBy"); // the title bar dragged by this first
+        for (const char* manager : {"openbox", "xfwm4"}) {
+            QTest::addRow("%s, 1024 x 768", manager)
+                << QByteArray(manager) << QByteArray("1024x768x24") << QPoint();
+            QTest::addRow("%s, 800 x 600", manager)
+                << QByteArray(manager) << QByteArray("800x600x24") << QPoint();
+            QTest::addRow("%s, 1920 x 1080, after a move", manager)
+                << QByteArray(manager) << QByteArray("1920x1080x24") << QPoint(-800, 400);
+        }
+    }
+    void maximiseAndRestoreAreTheWindowManagers() {
+        QFETCH(QByteArray, windowManager);
+        QFETCH(QByteArray, screenSize);
+        QFETCH(QPoint, moveBy);
+        paint.reset(); // this row's own screen
+        VirtualScreen own(screenSize.constData());
+        QVERIFY2(own.ok(), "Xvfb did not start");
+        const auto closeFirst = qScopeGuard([&] { paint.reset(); }); // before its screen
+        WindowManager manager(own, windowManager.toStdString());
+        QVERIFY2(manager.ok(), "the window manager did not start (is it installed?)");
+        paint = std::make_unique<ProgramWindow>(own, PAINT_EXECUTABLE);
+        QVERIFY2(paint->ok(), qPrintable(paint->error()));
+        const QList<QByteArray> sizes = screenSize.split('x');
+        const QRect screen(0, 0, sizes[0].toInt(), sizes[1].toInt());
+        auto outer = [&] {
+            return QRect(paint->Origin(), paint->Size()).marginsAdded(paint->Frame());
+        };
+        auto await = [&](const std::function<bool()>& condition) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!condition() && waited.elapsed() < 5000)
+                QTest::qSleep(20);
+            return condition();
+        };
+        QVERIFY2(await([&] { return paint->Frame().top() > 0 && screen.contains(outer()); }),
+                 qPrintable("the window is framed and on the screen: " + paint->State()));
+        paint->Click(kRectangle);
+        paint->Drag({P(50, 50), P(200, 150)});
+        paint->MoveAway();
+        paint->Settle();
+        const QImage picture = paint->Grab().copy(kPictureInView);
+
+        if (!moveBy.isNull()) {
+            const QPoint title = outer().topLeft() + QPoint(100, paint->Frame().top() / 2);
+            const QPoint target = outer().topLeft() + moveBy;
+            paint->MoveToOnScreen(title);
+            paint->Press(1);
+            for (int step = 1; step <= 10; ++step)
+                paint->MoveToOnScreen(title + moveBy * step / 10);
+            paint->Release(1);
+            QVERIFY2(await([&] { return outer().topLeft() == target; }),
+                     qPrintable("moved by its title bar: " + paint->State()));
+            QTest::qSleep(500);
+            QVERIFY2(outer().topLeft() == target,
+                     qPrintable("the move stays where it was put: " + paint->State()));
+        }
+        const QRect before = outer();
+
+        paint->SetMaximised(true);
+        QVERIFY2(await([&] { return outer() == screen; }),
+                 qPrintable("maximised, the window fills the screen: " + paint->State()));
+        QTest::qSleep(500);
+        QVERIFY2(outer() == screen, qPrintable("and stays so: " + paint->State()));
+        paint->MoveAway();
+        paint->Settle();
+        QVERIFY2(paint->Grab().copy(kPictureInView) == picture, "the picture is unchanged");
+
+        paint->SetMaximised(false);
+        QVERIFY2(await([&] { return outer() == before; }),
+                 qPrintable("restored, the window is back as it was: " + paint->State()));
+        QTest::qSleep(500);
+        QVERIFY2(outer() == before, qPrintable("and stays so: " + paint->State()));
+        paint->MoveAway();
+        paint->Settle();
+        QVERIFY2(paint->Grab().copy(kPictureInView) == picture, "the picture is unchanged");
+    }
+
+    // With no window manager to keep the window on the screen, it keeps itself there when
+    // the screen shrinks (a laptop leaving its dock), and goes back to its place when the
+    // screen grows again.
+    void aShrinkingScreenTakesTheWindowAlong() {
+        paint.reset(); // a screen of its own
+        VirtualScreen own("1920x1080x24");
+        QVERIFY2(own.ok(), "Xvfb did not start");
+        const auto closeFirst = qScopeGuard([&] { paint.reset(); }); // before its screen
+        paint = std::make_unique<ProgramWindow>(own, PAINT_EXECUTABLE);
+        QVERIFY2(paint->ok(), qPrintable(paint->error()));
+        QCOMPARE(paint->Origin(), QPoint(947, 155));
+        auto await = [&](QPoint at) {
+            QElapsedTimer waited;
+            waited.start();
+            while (paint->Origin() != at && waited.elapsed() < 5000)
+                QTest::qSleep(20);
+            return paint->Origin() == at;
+        };
+        QVERIFY2(own.Resize({800, 600}), "xrandr could not change the screen");
+        QVERIFY2(await({399, 155}), qPrintable("on the smaller screen: " + paint->State()));
+        QVERIFY2(own.Resize({1920, 1080}), "xrandr could not change the screen");
+        QVERIFY2(await({947, 155}), qPrintable("back at its place: " + paint->State()));
     }
 
     // The window stays sizable, but never beyond the screen, whoever asks.

@@ -15,6 +15,7 @@
 #include <X11/keysym.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -203,6 +204,29 @@ bool HostileOwner::ok() {
 
 void HostileOwner::Arm() {
     if (process_.pid() > 0) kill(process_.pid(), SIGUSR1);
+}
+
+WindowManager::WindowManager(const VirtualScreen& screen, const std::string& name) {
+    std::vector<std::string> command{name};
+    if (name == "xfwm4") command = {"dbus-run-session", "--", "xfwm4", "--compositor=off"};
+    process_ = ChildProcess(command, {"DISPLAY=" + screen.display()});
+    QThread::msleep(name == "xfwm4" ? 1500 : 500); // until it manages the screen
+}
+
+bool VirtualScreen::Resize(QSize size) const {
+    // A mode of that size for Xvfb's one output (made, and added to it, unless it has one),
+    // then the output and the screen set to it. The timings only need to be well formed.
+    const int w = size.width(), h = size.height();
+    const std::string mode = std::to_string(w) + "x" + std::to_string(h);
+    const std::string xrandr = "DISPLAY=" + display_ + " xrandr ";
+    const std::string timings = " 40 " + std::to_string(w) + " " + std::to_string(w + 40) + " " +
+                                std::to_string(w + 168) + " " + std::to_string(w + 256) + " " +
+                                std::to_string(h) + " " + std::to_string(h + 1) + " " +
+                                std::to_string(h + 5) + " " + std::to_string(h + 28);
+    const std::string command = xrandr + "--newmode " + mode + timings + " >/dev/null 2>&1; " +
+                                xrandr + "--addmode screen " + mode + " >/dev/null 2>&1; " +
+                                xrandr + "--output screen --mode " + mode + " --fb " + mode;
+    return std::system(command.c_str()) == 0;
 }
 
 bool VirtualScreen::SetResources(const std::string& resources) const {
@@ -509,6 +533,21 @@ void ProgramWindow::KeyUp(unsigned long keysym) {
 
 void ProgramWindow::MoveWindow(QPoint at) {
     XMoveWindow(display_, window_, at.x(), at.y());
+    Sync();
+}
+
+void ProgramWindow::SetMaximised(bool maximised) {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window_;
+    message.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = maximised ? 1 : 0; // add, remove
+    message.xclient.data.l[1] = long(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    message.xclient.data.l[2] = long(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    message.xclient.data.l[3] = 2; // from a pager or a script, as wmctrl says
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &message);
     Sync();
 }
 

@@ -42,10 +42,24 @@ public:
     const std::string& display() const { return display_; }
     // Sets the X resources that programs read at start (as xrdb would), e.g. "Xft.dpi: 168".
     bool SetResources(const std::string& resources) const;
+    // Gives the screen another size, as a monitor changed with xrandr does; within the size
+    // it started with.
+    bool Resize(QSize size) const;
 
 private:
     ChildProcess server_;
     std::string display_;
+};
+
+// A window manager on the virtual screen: "openbox", or "xfwm4" (in a session bus of its
+// own, where it finds its settings service).
+class WindowManager {
+public:
+    WindowManager(const VirtualScreen& screen, const std::string& name);
+    bool ok() { return process_.Running(); }
+
+private:
+    ChildProcess process_;
 };
 
 // Another X client that owns the primary selection and the clipboard with this text until
@@ -148,6 +162,7 @@ public:
     void KeyUp(unsigned long keysym);
     // The window as a window manager or a script may treat it.
     void MoveWindow(QPoint at);
+    void SetMaximised(bool maximised); // asks the window manager, as a title bar's button does
     void Unmap();
     void Map();
     void Press(int button);
