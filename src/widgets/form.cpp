@@ -63,8 +63,15 @@ void TForm::FitOnScreen() {
     const QMargins frame = windowHandle()->frameMargins();
     QRect outer(placed_, size().grownBy(frame));
     if (!OnTheDesktop(outer, *current)) {
-        if (const QScreen* under = QGuiApplication::screenAt(outer.center())) current = under;
-        outer = MovedInto(outer, current->availableGeometry());
+        // Onto the monitor that takes the least move.
+        QRect best;
+        for (const QScreen* each : current->virtualSiblings()) {
+            const QRect moved = MovedInto(outer, each->availableGeometry());
+            if (best.isNull() || (moved.topLeft() - outer.topLeft()).manhattanLength() <
+                                     (best.topLeft() - outer.topLeft()).manhattanLength())
+                best = moved;
+        }
+        outer = best;
     }
     if (outer.topLeft() != pos()) move(outer.topLeft());
 }

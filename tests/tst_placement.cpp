@@ -1,0 +1,97 @@
+// Where the window opens on screens of several monitors: at its place wherever the whole of
+// it lies on the monitors together, elsewhere moved the least onto one. Each layout runs the
+// form in a process of its own, on Qt's offscreen platform set up with those screens.
+#include "unit1.h"
+#include "widgets/application.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTest>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kChild = "--open-the-window";
+
+// The child: opens the window and says where its frame's top-left landed.
+int OpenTheWindow(int argc, char** argv) {
+    TApplication app(argc, argv);
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) return 1;
+    QTest::qWait(50); // the frame is known by now; let the fit that follows it happen
+    std::printf("%d %d\n", form.frameGeometry().x(), form.frameGeometry().y());
+    return 0;
+}
+
+QByteArray ScreensConfig(const QList<QRect>& monitors) {
+    QJsonArray screens;
+    for (qsizetype i = 0; i < monitors.size(); ++i) {
+        const QRect& m = monitors[i];
+        screens.append(QJsonObject{{"name", QString("monitor%1").arg(i)},
+                                   {"x", m.x()},
+                                   {"y", m.y()},
+                                   {"width", m.width()},
+                                   {"height", m.height()},
+                                   {"logicalDpi", 96},
+                                   {"logicalBaseDpi", 96},
+                                   {"dpr", 1}});
+    }
+    return QJsonDocument(QJsonObject{{"screens", screens}}).toJson();
+}
+
+} // namespace
+
+class TestPlacement : public QObject {
+    Q_OBJECT
+private slots:
+    void placeOnSeveralMonitors_data() {
+        QTest::addColumn<QList<QRect>>("monitors");
+        QTest::addColumn<QPoint>("at"); // the frame's top-left
+        QTest::newRow("one 1920 x 1080") << QList<QRect>{{0, 0, 1920, 1080}} << QPoint(947, 155);
+        QTest::newRow("one 1024 x 768: moved in")
+            << QList<QRect>{{0, 0, 1024, 768}} << QPoint(1024 - 405, 155);
+        QTest::newRow("two 1024 x 768 side by side: across both")
+            << QList<QRect>{{0, 0, 1024, 768}, {1024, 0, 1024, 768}} << QPoint(947, 155);
+        QTest::newRow("1280 x 800, 1920 x 1080 to its right: across both")
+            << QList<QRect>{{0, 0, 1280, 800}, {1280, 0, 1920, 1080}} << QPoint(947, 155);
+        // The top of its right part would be on neither: onto the lower one, the shorter way.
+        QTest::newRow("1024 x 768, another lower to its right: part on neither, moved")
+            << QList<QRect>{{0, 0, 1024, 768}, {1024, 400, 1024, 768}} << QPoint(1024, 400);
+        QTest::newRow("1024 x 768, another higher to its right: part on neither, moved")
+            << QList<QRect>{{0, 0, 1024, 768}, {1024, -700, 1024, 768}} << QPoint(1024 - 405, 155);
+    }
+    void placeOnSeveralMonitors() {
+        QFETCH(QList<QRect>, monitors);
+        QFETCH(QPoint, at);
+        QTemporaryFile config;
+        QVERIFY(config.open());
+        config.write(ScreensConfig(monitors));
+        config.close();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {kChild});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+        const QList<QByteArray> xy = child.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(xy.size(), 2);
+        // The offscreen platform frames its windows with 2 pixels all round: 405 x 310.
+        QCOMPARE(QPoint(xy[0].toInt(), xy[1].toInt()), at);
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], kChild) == 0) return OpenTheWindow(1, argv);
+    QCoreApplication app(argc, argv);
+    TestPlacement test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_placement.moc"
