@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -28,6 +29,72 @@ bool IsOneOf(const char* argument, std::initializer_list<const char*> names) {
     return false;
 }
 
+// Qt's own options, as the application object and the display platforms take them, with
+// whether the next argument is the option's value.
+struct QtOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"geometry", true},
+    {"qwindowtitle", true},
+    {"title", true},
+    {"qwindowicon", true},
+    {"icon", true},
+    {"session", true},
+    {"display", true},
+    {"name", true},
+    {"visual", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"reverse", false},
+    {"testability", false},
+    {"widgetcount", false},
+    {"nograb", false},
+    {"dograb", false},
+    {"sync", false},
+};
+
+// The Qt option an argument names, with one dash or two, and "=value" for those that take
+// one; nothing for any other argument.
+const QtOption* QtOptionNamed(const char* argument) {
+    if (argument[0] != '-') return nullptr;
+    const char* name = argument + (argument[1] == '-' ? 2 : 1);
+    const char* equals = std::strchr(name, '=');
+    const size_t length = equals ? size_t(equals - name) : std::strlen(name);
+    for (const QtOption& option : kQtOptions)
+        if (std::strlen(option.name) == length && std::strncmp(name, option.name, length) == 0)
+            return option.takesValue || !equals ? &option : nullptr;
+    return nullptr;
+}
+
+bool TakesNextAsValue(const char* argument) {
+    const QtOption* option = QtOptionNamed(argument);
+    return option && option->takesValue && !std::strchr(argument, '=');
+}
+
+int Refuse(const char* argument) {
+    std::fprintf(stderr,
+                 "paint: unknown argument \"%s\"; paint opens no files (see paint --help)\n",
+                 argument);
+    return 2;
+}
+
+// The platform named on the command line (-platform NAME), if one is.
+std::string PlatformArgument(int argc, char** argv) {
+    std::string named;
+    for (int i = 1; i < argc; ++i) {
+        const QtOption* option = QtOptionNamed(argv[i]);
+        if (option && std::strcmp(option->name, "platform") == 0 && i + 1 < argc) named = argv[++i];
+    }
+    return named;
+}
+
 // What Qt said about the display platform while the application object was being made.
 struct PlatformMessages {
     QtMessageHandler previous = nullptr;
@@ -35,6 +102,7 @@ struct PlatformMessages {
     QString platform;                          // the plugin Qt could not find or load
     QString display;                           // the X display it could not connect to
     bool noDisplay = false;
+    std::string platformArgument; // the platform named with -platform, if one was
 };
 PlatformMessages* watching = nullptr;
 
@@ -58,9 +126,12 @@ QString FirstMatch(const QString& text, const char* pattern) {
         const QString available = FirstMatch(fatal, "Available platform plugins are: ([^\\n]*)");
         line = QStringLiteral("paint: cannot use the display platform \"%1\"")
                    .arg(seen.platform.isEmpty() ? QStringLiteral("?") : seen.platform);
-        line += QStringLiteral("; set QT_QPA_PLATFORM to one that is installed");
+        line += seen.platformArgument.empty()
+                    ? QStringLiteral("; set QT_QPA_PLATFORM to one that is installed")
+                    : QStringLiteral(" named with -platform; name one that is installed");
         if (!available.isEmpty()) line += QStringLiteral(" (") + available.chopped(1) + ')';
-        line += QStringLiteral(", or unset it");
+        line += seen.platformArgument.empty() ? QStringLiteral(", or unset it")
+                                              : QStringLiteral(", or leave the option out");
     }
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
@@ -97,16 +168,22 @@ std::optional<int> AnswerInformationRequest(int argc, char** argv) {
     return std::nullopt;
 }
 
-std::optional<int> RejectLeftoverArguments(int argc, char** argv) {
-    if (argc <= 1) return std::nullopt;
-    std::fprintf(stderr,
-                 "paint: unknown argument \"%s\"; paint opens no files (see paint --help)\n",
-                 argv[1]);
-    return 2;
+std::optional<int> RejectArgumentsNotOurs(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (!QtOptionNamed(argv[i])) return Refuse(argv[i]);
+        if (TakesNextAsValue(argv[i])) ++i;
+    }
+    return std::nullopt;
 }
 
-DisplayFailureExplainer::DisplayFailureExplainer() {
+std::optional<int> RejectLeftoverArguments(int argc, char** argv) {
+    if (argc <= 1) return std::nullopt;
+    return Refuse(argv[1]);
+}
+
+DisplayFailureExplainer::DisplayFailureExplainer(int argc, char** argv) {
     watching = new PlatformMessages;
+    watching->platformArgument = PlatformArgument(argc, argv);
     watching->previous = qInstallMessageHandler(Watch);
 }
 

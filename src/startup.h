@@ -8,8 +8,14 @@
 // program should end there, nothing when it should go on to open its window.
 std::optional<int> AnswerInformationRequest(int argc, char** argv);
 
-// Arguments the application object left after taking Qt's own options: anything left is
-// not ours. Returns the exit status to end with, or nothing when there are none.
+// Arguments that are neither ours (answered above) nor Qt's own options, checked before the
+// application object is made, which needs a display: such an argument is refused the same
+// with or without one. Returns the exit status to end with, or nothing when all are known.
+std::optional<int> RejectArgumentsNotOurs(int argc, char** argv);
+
+// Arguments the application object left after taking Qt's own options (one whose value is
+// missing, say): anything left is not ours. Returns the exit status to end with, or nothing
+// when there are none.
 std::optional<int> RejectLeftoverArguments(int argc, char** argv);
 
 // While this lives, a failure to open the display ends the program with one line that says
@@ -17,7 +23,7 @@ std::optional<int> RejectLeftoverArguments(int argc, char** argv);
 // messages about the display platform are held back meanwhile and passed on afterwards.
 class DisplayFailureExplainer {
 public:
-    DisplayFailureExplainer();
+    DisplayFailureExplainer(int argc, char** argv); // to name the -platform option, if given
     ~DisplayFailureExplainer();
     DisplayFailureExplainer(const DisplayFailureExplainer&) = delete;
     DisplayFailureExplainer& operator=(const DisplayFailureExplainer&) = delete;

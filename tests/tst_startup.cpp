@@ -71,15 +71,27 @@ private slots:
         QCOMPARE(OurLines(run.err), QStringList());
     }
 
+    // Refused the same, display or none.
     void argumentsNotOurs_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("a file name") << QStringList{"somefile.png"};
-        QTest::newRow("an unknown option") << QStringList{"--frobnicate"};
-        QTest::newRow("after one of Qt's") << QStringList{"-style", "fusion", "extra"};
+        QTest::addColumn<QStringList>("environment");
+        const QStringList display{"QT_QPA_PLATFORM=offscreen"}, none{"DISPLAY", "QT_QPA_PLATFORM"};
+        for (const auto& [where, environment] : {std::pair{"", display}, {", no display", none}}) {
+            QTest::addRow("a file name%s", where) << QStringList{"somefile.png"} << environment;
+            QTest::addRow("an unknown option%s", where)
+                << QStringList{"--frobnicate"} << environment;
+            QTest::addRow("after one of Qt's%s", where)
+                << QStringList{"-style", "fusion", "extra"} << environment;
+            QTest::addRow("one of Qt's with a value it does not take%s", where)
+                << QStringList{"-reverse=yes"} << environment;
+        }
+        QTest::newRow("one of Qt's without its value")
+            << QStringList{"-platform", "offscreen", "-style"} << display;
     }
     void argumentsNotOurs() {
         QFETCH(QStringList, arguments);
-        const Run run = Start(arguments, {"QT_QPA_PLATFORM=offscreen"});
+        QFETCH(QStringList, environment);
+        const Run run = Start(arguments, environment);
         QCOMPARE(run.status, 2);
         QVERIFY(run.out.isEmpty());
         const QStringList lines = OurLines(run.err);
@@ -88,8 +100,18 @@ private slots:
                  qPrintable(lines[0]));
     }
 
+    void qtsOwnOptionsAreTaken_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("-platform, -style")
+            << QStringList{"-platform", "offscreen", "-style", "fusion"};
+        QTest::newRow("--platform, -style=")
+            << QStringList{"--platform", "offscreen", "-style=fusion"};
+        QTest::newRow("-reverse, -qwindowtitle")
+            << QStringList{"-platform", "offscreen", "-reverse", "-qwindowtitle", "x"};
+    }
     void qtsOwnOptionsAreTaken() {
-        const Run run = Start({"-platform", "offscreen", "-style", "fusion"}, {}, 1500);
+        QFETCH(QStringList, arguments);
+        const Run run = Start(arguments, {}, 1500);
         QCOMPARE(run.status, -2); // the window opened and the program kept running
         QVERIFY2(!run.err.contains("paint:"), qPrintable(run.err));
     }
@@ -108,7 +130,7 @@ private slots:
             << QStringList{"\"nonesuch\"", "QT_QPA_PLATFORM", "xcb"};
         QTest::newRow("unknown -platform")
             << QStringList{"QT_QPA_PLATFORM"} << QStringList{"-platform", "nonesuch"}
-            << QStringList{"\"nonesuch\""};
+            << QStringList{"\"nonesuch\"", "-platform", "xcb"};
     }
     void noDisplayEndsWithOneLine() {
         QFETCH(QStringList, environment);
