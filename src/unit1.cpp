@@ -53,7 +53,7 @@ const ControlRow kLayout[] = {
      .spoken = "picture",
      .help = "The picture, 377 by 244 pixels: drag over it to draw with the chosen tool"},
     {.name = "Button1", .make = Make<&TForm1::Button1>, .bounds = {0, 0, 40, 33},
-     .spoken = "CLEAR", .help = "Clear: fills the picture with the fill colour and hides the text box",
+     .spoken = "CLEAR", .help = "Clear: fills the picture with the fill colour of the last drawing and hides the text box",
      .text = "CLEAR", .tab = 0},
     {.name = "ToggleBox1", .make = Make<&TForm1::ToggleBox1>, .bounds = {48, 0, 50, 33},
      .spoken = "ceruzka", .help = "Pencil: freehand drawing", .text = "ceruzka", .tab = 1},

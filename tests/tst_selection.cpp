@@ -64,6 +64,9 @@ private slots:
         row("each tool while guma is down",
             {"ToggleBox7", "ToggleBox3", "ToggleBox4", "ToggleBox8"}, {"ToggleBox7", "ToggleBox8"});
         row("releasing guma keeps the pencil", {"ToggleBox7", "ToggleBox7"}, {"ToggleBox1"});
+        row("releasing guma keeps another tool", {"ToggleBox7", "ToggleBox2", "ToggleBox7"},
+            {"ToggleBox2"});
+        row("releasing guma keeps no tool", {"ToggleBox7", "ToggleBox1", "ToggleBox7"}, {});
         row("guma with the pencil already down", {"ToggleBox1", "ToggleBox7"},
             {"ToggleBox1", "ToggleBox7"});
         row("pero and vypln stand apart", {"ToggleBox5", "ToggleBox6", "ToggleBox3"},
@@ -85,6 +88,33 @@ private slots:
                 driver.Click(Control(form, step));
         }
         QCOMPARE(Down(form), down);
+    }
+
+    // What a rectangle drag does after these clicks, with red chosen as the fill colour:
+    // guma whitens it while down, and letting guma go brings the tool then chosen back as it
+    // was, not the pencil.
+    void nextRectangleAfterClicks_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<TColor>("fill"); // at the rectangle's centre
+        QTest::newRow("stvorec") << QStringList{"ToggleBox2"} << clRed;
+        QTest::newRow("stvorec after guma") << QStringList{"ToggleBox7", "ToggleBox2"} << clWhite;
+        QTest::newRow("guma, stvorec, guma")
+            << QStringList{"ToggleBox7", "ToggleBox2", "ToggleBox7"} << clRed;
+        QTest::newRow("guma, ceruzka up, guma: no tool, nothing drawn")
+            << QStringList{"ToggleBox2", "ToggleBox7", "ToggleBox1", "ToggleBox7"} << clWhite;
+    }
+    void nextRectangleAfterClicks() {
+        QFETCH(QStringList, steps);
+        QFETCH(TColor, fill);
+        FormDriver driver;
+        TForm1& form = driver.form();
+        driver.Click(form.ToggleBox6); // vypln
+        driver.Click(form.Shape3);     // red
+        for (const QString& step : steps)
+            driver.Click(Control(form, step));
+        driver.Drag({{50, 60}, {150, 160}});
+        QCOMPARE(driver.Pixel(100, 110), ToRgb(fill));
+        QCOMPARE(driver.Pixel(50, 110), ToRgb(fill == clRed ? clBlack : clWhite)); // outline
     }
 
     // The eraser paints white with whatever tool is chosen, and letting it go brings the
