@@ -18,17 +18,11 @@ struct Expected {
     int tab;               // -1: not reached with Tab
 };
 
+// In the order assistive technology gives them: the order Tab visits them, then the
+// controls it does not reach in the order they were made (which sets their stacking).
 // Qt presents a push button that stays down as a check box, with its checked state.
 // clang-format off
 const Expected kControls[] = {
-    {"Shape1",     QAccessible::Button,       "black",     "pen or fill", -1},
-    {"Shape2",     QAccessible::Button,       "white",     "pen or fill", -1},
-    {"Shape3",     QAccessible::Button,       "red",       "pen or fill", -1},
-    {"Shape4",     QAccessible::Button,       "green",     "pen or fill", -1},
-    {"Shape5",     QAccessible::Button,       "blue",      "pen or fill", -1},
-    {"Shape6",     QAccessible::Button,       "yellow",    "pen or fill", -1},
-    {"Shape7",     QAccessible::Button,       "purple",    "pen or fill", -1},
-    {"Image1",     QAccessible::Client,       "picture",   "draw",        -1},
     {"Button1",    QAccessible::Button,       "CLEAR",     "fill colour",  0},
     {"ToggleBox1", QAccessible::CheckBox,     "ceruzka",   "Pencil",       1},
     {"ToggleBox2", QAccessible::CheckBox,     "stvorec",   "Rectangle",    2},
@@ -40,6 +34,14 @@ const Expected kControls[] = {
     {"ToggleBox7", QAccessible::CheckBox,     "guma",      "Eraser",       8},
     {"TrackBar1",  QAccessible::Slider,       "pen width", "Pen width",    9},
     {"ToggleBox8", QAccessible::CheckBox,     "ciara",     "Line",        10},
+    {"Shape1",     QAccessible::Button,       "black",     "pen or fill", -1},
+    {"Shape2",     QAccessible::Button,       "white",     "pen or fill", -1},
+    {"Shape3",     QAccessible::Button,       "red",       "pen or fill", -1},
+    {"Shape4",     QAccessible::Button,       "green",     "pen or fill", -1},
+    {"Shape5",     QAccessible::Button,       "blue",      "pen or fill", -1},
+    {"Shape6",     QAccessible::Button,       "yellow",    "pen or fill", -1},
+    {"Shape7",     QAccessible::Button,       "purple",    "pen or fill", -1},
+    {"Image1",     QAccessible::Graphic,      "picture",   "draw",        -1},
 };
 // clang-format on
 
@@ -65,6 +67,7 @@ private slots:
             const Expected& expected = kControls[i];
             const QString control = child->object()->objectName();
             QCOMPARE(control, QString(expected.control));
+            QCOMPARE(window->indexOfChild(child), i);
             QCOMPARE(child->role(), expected.role);
             QCOMPARE(child->text(QAccessible::Name), QString(expected.name));
             const QString description = child->text(QAccessible::Description);

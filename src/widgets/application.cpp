@@ -1,5 +1,6 @@
 #include "widgets/application.h"
 #include "widgets/form.h"
+#include "widgets/image.h"
 #include "widgets/shape.h"
 
 #include <QFileInfo>
@@ -12,6 +13,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // a pencil stroke must follow every motion, so it is switched off again here.
     setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     InstallShapeAccessibility();
+    InstallImageAccessibility();
     InstallFormAccessibility();
 }
 

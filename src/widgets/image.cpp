@@ -1,9 +1,22 @@
 #include "widgets/image.h"
 
+#include <QAccessibleWidget>
 #include <QBackingStore>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+
+namespace {
+QAccessibleInterface* ImageAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TImage") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+} // namespace
+
+void InstallImageAccessibility() {
+    QAccessible::installFactory(ImageAccessible);
+}
 
 TImage::TImage(QWidget* parent) : QWidget(parent), inView_(this) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the bitmap covers the whole picture

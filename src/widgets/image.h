@@ -7,6 +7,10 @@
 #include <QWidget>
 #include <memory>
 
+// To assistive technology the picture is an image, the one being drawn; once, with the
+// application.
+void InstallImageAccessibility();
+
 // The picture: shows its bitmap unscaled at its top-left corner and reports the mouse.
 //
 // A press of any button captures the mouse until every button is up again, so the moves

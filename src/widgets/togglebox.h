@@ -7,6 +7,11 @@
 // OnChange and then OnClick run on every change of state, whoever makes it (a click, the
 // space bar, code, assistive technology), after the new state is stored and before the
 // change returns; setting the state it already has runs nothing.
+//
+// Down, it shows the platform's colour for what is selected as its face, made lighter or
+// darker where needed so that it stands out from an up button's face by a contrast of at
+// least 3:1 whatever the look (a sunken face alone differs by a shade in light looks and
+// by almost nothing in dark ones).
 class TToggleBox : public TButton {
     Q_OBJECT
 public:
@@ -16,4 +21,13 @@ public:
     void SetChecked(bool down) { setChecked(down); }
 
     TNotifyEvent OnChange;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
+
+// The face and caption colours of a down toggle button in this palette.
+struct DownLook {
+    QColor face, caption;
+};
+DownLook DownLookIn(const QPalette& palette);

@@ -49,7 +49,7 @@ expected = {
     "CLEAR": "push button", "ceruzka": "check box", "ciara": "check box",
     "stvorec": "check box", "kruh": "check box", "text": "check box",
     "guma": "check box", "pero": "check box", "vypln": "check box",
-    "pen width": "slider", "picture": "filler",
+    "pen width": "slider", "picture": "image",
     "black": "push button", "white": "push button", "red": "push button",
     "green": "push button", "blue": "push button", "yellow": "push button",
     "purple": "push button",
@@ -59,6 +59,13 @@ for name, role in expected.items():
         fail("no control named %r; there are %r" % (name, sorted(controls)))
     if controls[name].getRoleName() != role:
         fail("%r is a %s, not a %s" % (name, controls[name].getRoleName(), role))
+# The frame's children in the order Tab visits them, then the swatches and the picture.
+order = [c.name for c in frames[0] if c is not None]
+walk = ["CLEAR", "ceruzka", "stvorec", "kruh", "text", "pero", "vypln", "text box", "guma",
+        "pen width", "ciara", "black", "white", "red", "green", "blue", "yellow", "purple",
+        "picture"]
+if order != walk:
+    fail("the children come as %r, not in the keyboard's order %r" % (order, walk))
 for name in ("ceruzka", "pero", "guma"):
     states = controls[name].getState()
     if states.contains(pyatspi.STATE_CHECKED):

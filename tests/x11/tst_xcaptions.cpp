@@ -1,10 +1,13 @@
-// Every button's caption whole inside the button on the real screen, with room each side,
-// whatever font the desktop gives: Qt's own default, and GNOME's through the GTK platform
-// theme with Cantarell at its usual and at a large size, on plain and scaled screens.
+// The buttons on the real screen under the desktop's look. Every caption whole inside its
+// button, with room each side, whatever font the desktop gives: Qt's own default, and
+// GNOME's through the GTK platform theme with Cantarell at its usual and at a large size,
+// on plain and scaled screens. And a down toggle button told from an up one at a glance in
+// Qt's look and in GNOME's light, dark and high-contrast looks.
 #include "xsession.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -28,6 +31,55 @@ bool IsInk(QRgb pixel) {
     return std::max({r, g, b}) < 110 && std::max({r, g, b}) - std::min({r, g, b}) < 30;
 }
 
+// A desktop for the program: none (Qt's own look), or a GNOME session with these GTK
+// settings, which GTK reads from its settings file when no settings daemon runs. Qt's plugin
+// log, in the log file, tells whether the GTK theme was taken.
+std::vector<std::string> Desktop(const QTemporaryDir& home, const QByteArray& gtkSettings,
+                                 double scale = 1) {
+    std::vector<std::string> environment{
+        "QT_SCALE_FACTOR=" + QByteArray::number(scale).toStdString(),
+        "QT_QPA_PLATFORMTHEME=", "XDG_CONFIG_HOME=" + home.path().toStdString(),
+        "QT_DEBUG_PLUGINS=1",
+        gtkSettings.isEmpty() ? "XDG_CURRENT_DESKTOP=" : "XDG_CURRENT_DESKTOP=GNOME"};
+    if (!gtkSettings.isEmpty()) {
+        QDir(home.path()).mkpath("gtk-3.0");
+        QFile settings(home.filePath("gtk-3.0/settings.ini"));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[Settings]\n" + gtkSettings + "\n");
+    }
+    return environment;
+}
+
+bool TookTheGtkTheme(const QString& log) {
+    QFile output(log);
+    return output.open(QIODevice::ReadOnly) &&
+           output.readAll().contains("libqgtk3.so\" loaded library");
+}
+
+// WCAG's contrast of two colours, 1 to 21.
+double Contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most of a button's face shows: its caption and frame are a small part.
+QRgb FaceOf(const QImage& shot, const QRect& button) {
+    QHash<QRgb, int> count;
+    for (int y = button.top() + 3; y <= button.bottom() - 3; ++y)
+        for (int x = button.left() + 3; x <= button.right() - 3; ++x)
+            ++count[shot.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > count.value(most)) most = it.key();
+    return most;
+}
+
 } // namespace
 
 class TestXCaptions : public QObject {
@@ -49,29 +101,15 @@ private slots:
         QVERIFY2(screen.ok(), "Xvfb did not start (is the xvfb package installed?)");
         QTemporaryDir home;
         QVERIFY(home.isValid());
-        // No desktop, or a GNOME session: there Qt takes the desktop font from GTK, which
-        // reads it from its settings file when no settings daemon runs. Qt's plugin log
-        // tells whether the GTK theme was taken.
-        std::vector<std::string> environment{
-            "QT_SCALE_FACTOR=" + QByteArray::number(scale).toStdString(),
-            "QT_QPA_PLATFORMTHEME=", "XDG_CONFIG_HOME=" + home.path().toStdString(),
-            "QT_DEBUG_PLUGINS=1",
-            desktopFont.isEmpty() ? "XDG_CURRENT_DESKTOP=" : "XDG_CURRENT_DESKTOP=GNOME"};
-        if (!desktopFont.isEmpty()) {
-            QVERIFY(QDir(home.path()).mkpath("gtk-3.0"));
-            QFile settings(home.filePath("gtk-3.0/settings.ini"));
-            QVERIFY(settings.open(QIODevice::WriteOnly) &&
-                    settings.write("[Settings]\ngtk-font-name=" + desktopFont + "\n") > 0);
-        }
+        // There Qt takes the desktop font from GTK.
+        const QByteArray settings = desktopFont.isEmpty() ? "" : "gtk-font-name=" + desktopFont;
         const QString log = home.filePath("paint.log");
-        ProgramWindow paint(screen, PAINT_EXECUTABLE, environment, log.toStdString());
+        ProgramWindow paint(screen, PAINT_EXECUTABLE, Desktop(home, settings, scale),
+                            log.toStdString());
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
-        if (!desktopFont.isEmpty()) {
-            QFile output(log);
-            QVERIFY(output.open(QIODevice::ReadOnly));
-            QVERIFY2(output.readAll().contains("libqgtk3.so\" loaded library"),
+        if (!desktopFont.isEmpty())
+            QVERIFY2(TookTheGtkTheme(log),
                      "the GTK platform theme is installed and taken (qt6-gtk-platformtheme)");
-        }
         paint.Settle(); // every caption painted
         const QImage shot = paint.Grab();
         const int room = int(std::floor(kRoom * scale));
@@ -104,6 +142,61 @@ private slots:
                     .arg(room)
                     .arg(paint.SaveShot(QString("captions-%1").arg(QTest::currentDataTag())),
                          faults.join('\n'))));
+    }
+
+    // A down toggle button's face against an up one's of the same kind, by WCAG's contrast
+    // for the state of a control: at least 3:1.
+    void downButtonsStandOut_data() {
+        QTest::addColumn<QByteArray>("gtkSettings"); // empty: no desktop, Qt's own look
+        QTest::newRow("Qt's look") << QByteArray();
+        QTest::newRow("GNOME, light") << QByteArray("gtk-theme-name=Adwaita");
+        QTest::newRow("GNOME, dark") << QByteArray("gtk-application-prefer-dark-theme=1");
+        QTest::newRow("GNOME, Adwaita-dark") << QByteArray("gtk-theme-name=Adwaita-dark");
+        QTest::newRow("GNOME, high contrast") << QByteArray("gtk-theme-name=HighContrast");
+    }
+    void downButtonsStandOut() {
+        QFETCH(QByteArray, gtkSettings);
+        VirtualScreen screen("1600x1000x24");
+        QVERIFY2(screen.ok(), "Xvfb did not start (is the xvfb package installed?)");
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString log = home.filePath("paint.log");
+        ProgramWindow paint(screen, PAINT_EXECUTABLE, Desktop(home, gtkSettings),
+                            log.toStdString());
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        if (!gtkSettings.isEmpty())
+            QVERIFY2(TookTheGtkTheme(log),
+                     "the GTK platform theme is installed and taken (qt6-gtk-platformtheme)");
+        paint.Click({73, 16});  // ceruzka down
+        paint.Click({17, 289}); // pero down
+        paint.Click({369, 16}); // guma down, and again up: it had the focus frame
+        paint.Click({369, 16});
+        paint.MoveAway(); // no button under the pointer
+        paint.Settle();
+        const QImage shot = paint.Grab();
+        struct Pair {
+            const char* down;
+            QRect downAt;
+            const char* up;
+            QRect upAt;
+        };
+        const Pair pairs[] = {{"ceruzka", {48, 0, 50, 33}, "ciara", {104, 0, 50, 33}},
+                              {"pero", {0, 274, 34, 30}, "vypln", {32, 274, 40, 30}}};
+        QStringList faults;
+        for (const Pair& pair : pairs) {
+            const QColor down = FaceOf(shot, pair.downAt), up = FaceOf(shot, pair.upAt);
+            const double contrast = Contrast(down, up);
+            qInfo("%s down %s, %s up %s: %.2f:1", pair.down, qPrintable(down.name()), pair.up,
+                  qPrintable(up.name()), contrast);
+            if (contrast < 3)
+                faults << QString("%1 down (%2) against %3 up (%4): %5:1")
+                              .arg(pair.down, down.name(), pair.up, up.name())
+                              .arg(contrast, 0, 'f', 2);
+        }
+        if (!faults.isEmpty())
+            QFAIL(qPrintable("less than 3:1 (screenshot: " +
+                             paint.SaveShot(QString("down-%1").arg(QTest::currentDataTag())) +
+                             "):\n" + faults.join('\n')));
     }
 };
 
