@@ -1,9 +1,11 @@
 #include "startup.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,17 +13,31 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: paint [OPTION]...\n"
-    "A small drawing program: a 377 by 244 picture to draw on with a pencil, lines,\n"
-    "filled rectangles and ellipses, a text box, an eraser and seven colours.\n"
-    "Nothing is loaded or saved.\n"
-    "\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
-    "\n"
-    "Qt's own options, such as -platform NAME, -display DISPLAY and -style STYLE,\n"
-    "are accepted too.\n";
+const char kUsage[] = QT_TRANSLATE_NOOP(
+    "paint", "Usage: paint [OPTION]...\n"
+             "A small drawing program: a 377 by 244 picture to draw on with a pencil, lines,\n"
+             "filled rectangles and ellipses, a text box, an eraser and seven colours.\n"
+             "Nothing is loaded or saved.\n"
+             "\n"
+             "  -h, --help     show this help and exit\n"
+             "      --version  show the version and exit\n"
+             "\n"
+             "Qt's own options, such as -platform NAME, -display DISPLAY and -style STYLE,\n"
+             "are accepted too.\n");
+
+// The program's messages in the user's language. They are needed before the application
+// object, which installs the translations for the rest, exists (or when it cannot be made).
+QString Tr(const char* text) {
+    static QTranslator translator;
+    static const bool loaded = translator.load(QLocale(), "paint", "_", ":/i18n");
+    const QString translated = loaded ? translator.translate("paint", text) : QString();
+    return translated.isEmpty() ? QString::fromUtf8(text) : translated;
+}
+
+void Print(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
 
 bool IsOneOf(const char* argument, std::initializer_list<const char*> names) {
     for (const char* name : names)
@@ -79,9 +95,11 @@ bool TakesNextAsValue(const char* argument) {
 }
 
 int Refuse(const char* argument) {
-    std::fprintf(stderr,
-                 "paint: unknown argument \"%s\"; paint opens no files (see paint --help)\n",
-                 argument);
+    Print(stderr,
+          Tr(QT_TRANSLATE_NOOP(
+                 "paint",
+                 "paint: unknown argument \"%1\"; paint opens no files (see paint --help)\n"))
+              .arg(QString::fromLocal8Bit(argument)));
     return 2;
 }
 
@@ -116,25 +134,35 @@ QString FirstMatch(const QString& text, const char* pattern) {
     if (seen.noDisplay) {
         const QString name =
             seen.display.isEmpty() ? QString::fromLocal8Bit(qgetenv("DISPLAY")) : seen.display;
-        line = name.isEmpty()
-                   ? QStringLiteral("paint: there is no display to open the window on (DISPLAY "
-                                    "is not set)")
-                   : QStringLiteral("paint: cannot open the display \"%1\"").arg(name);
-        line += QStringLiteral("; run paint inside a desktop session, or under Xvfb with "
-                               "xvfb-run -a paint");
+        line =
+            name.isEmpty()
+                ? Tr(QT_TRANSLATE_NOOP(
+                      "paint",
+                      "paint: there is no display to open the window on (DISPLAY is not set); "
+                      "run paint inside a desktop session, or under Xvfb with xvfb-run -a paint"))
+                : Tr(QT_TRANSLATE_NOOP(
+                         "paint",
+                         "paint: cannot open the display \"%1\"; run paint inside a desktop "
+                         "session, or under Xvfb with xvfb-run -a paint"))
+                      .arg(name);
     } else {
         const QString available = FirstMatch(fatal, "Available platform plugins are: ([^\\n]*)");
-        line = QStringLiteral("paint: cannot use the display platform \"%1\"")
-                   .arg(seen.platform.isEmpty() ? QStringLiteral("?") : seen.platform);
-        line += seen.platformArgument.empty()
-                    ? QStringLiteral("; set QT_QPA_PLATFORM to one that is installed")
-                    : QStringLiteral(" named with -platform; name one that is installed");
-        if (!available.isEmpty()) line += QStringLiteral(" (") + available.chopped(1) + ')';
-        line += seen.platformArgument.empty() ? QStringLiteral(", or unset it")
-                                              : QStringLiteral(", or leave the option out");
+        const QString platform = seen.platform.isEmpty() ? QStringLiteral("?") : seen.platform;
+        const QString installed =
+            available.isEmpty() ? QString() : QStringLiteral(" (") + available.chopped(1) + ')';
+        line = seen.platformArgument.empty()
+                   ? Tr(QT_TRANSLATE_NOOP(
+                            "paint",
+                            "paint: cannot use the display platform \"%1\"; set QT_QPA_PLATFORM to "
+                            "one that is installed%2, or unset it"))
+                         .arg(platform, installed)
+                   : Tr(QT_TRANSLATE_NOOP(
+                            "paint",
+                            "paint: cannot use the display platform \"%1\" named with -platform; "
+                            "name one that is installed%2, or leave the option out"))
+                         .arg(platform, installed);
     }
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
+    Print(stderr, line + '\n');
     std::_Exit(EXIT_FAILURE); // the half-made application object must not be torn down
 }
 
@@ -157,7 +185,7 @@ void Watch(QtMsgType type, const QMessageLogContext& context, const QString& mes
 std::optional<int> AnswerInformationRequest(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (IsOneOf(argv[i], {"-h", "--help"})) {
-            std::fputs(kUsage, stdout);
+            Print(stdout, Tr(kUsage));
             return EXIT_SUCCESS;
         }
         if (IsOneOf(argv[i], {"--version"})) {

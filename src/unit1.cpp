@@ -23,6 +23,7 @@ struct ControlRow {
     QRect bounds;
     const char* spoken;         // the name assistive technology gives the control
     const char* help;           // what it does, for assistive technology and as its tooltip
+                                // (both marked for translation where they are not captions)
     const char* text = nullptr; // caption, or the text box's text
     std::optional<TColor> fill = std::nullopt; // shapes only
     int tab = kNoTab;                          // place in the keyboard tab order
@@ -32,57 +33,83 @@ struct ControlRow {
 // The window's controls in creation order, in client coordinates. Where controls overlap,
 // a later one lies above an earlier one: the picture covers the top two rows of the
 // swatches, and the buttons, the track bar and the text box lie above the picture.
-const char kSwatchHelp[] = ": sets the pen or fill colour chosen with pero and vypln";
+// Names and help marked for translation (in context TForm1); the captions, which are the
+// buttons' names too, are Slovak words in every language.
+const char kSwatchHelp[] =
+    QT_TRANSLATE_NOOP("TForm1", ": sets the pen or fill colour chosen with pero and vypln");
 // clang-format off
 const ControlRow kLayout[] = {
     {.name = "Shape1", .make = Make<&TForm1::Shape1>, .bounds = {72, 274, 40, 30},
-     .spoken = "black", .help = "Black", .fill = clBlack},
+     .spoken = QT_TRANSLATE_NOOP("TForm1", "black"),
+     .help = QT_TRANSLATE_NOOP("TForm1", "Black"), .fill = clBlack},
     {.name = "Shape2", .make = Make<&TForm1::Shape2>, .bounds = {120, 274, 40, 30},
-     .spoken = "white", .help = "White", .fill = clWhite},
+     .spoken = QT_TRANSLATE_NOOP("TForm1", "white"),
+     .help = QT_TRANSLATE_NOOP("TForm1", "White"), .fill = clWhite},
     {.name = "Shape3", .make = Make<&TForm1::Shape3>, .bounds = {168, 274, 40, 30},
-     .spoken = "red", .help = "Red", .fill = clRed},
+     .spoken = QT_TRANSLATE_NOOP("TForm1", "red"),
+     .help = QT_TRANSLATE_NOOP("TForm1", "Red"), .fill = clRed},
     {.name = "Shape4", .make = Make<&TForm1::Shape4>, .bounds = {216, 274, 40, 30},
-     .spoken = "green", .help = "Green", .fill = clGreen},
+     .spoken = QT_TRANSLATE_NOOP("TForm1", "green"),
+     .help = QT_TRANSLATE_NOOP("TForm1", "Green"), .fill = clGreen},
     {.name = "Shape5", .make = Make<&TForm1::Shape5>, .bounds = {264, 274, 40, 30},
-     .spoken = "blue", .help = "Blue", .fill = clBlue},
+     .spoken = QT_TRANSLATE_NOOP("TForm1", "blue"),
+     .help = QT_TRANSLATE_NOOP("TForm1", "Blue"), .fill = clBlue},
     {.name = "Shape6", .make = Make<&TForm1::Shape6>, .bounds = {312, 274, 40, 30},
-     .spoken = "yellow", .help = "Yellow", .fill = clYellow},
+     .spoken = QT_TRANSLATE_NOOP("TForm1", "yellow"),
+     .help = QT_TRANSLATE_NOOP("TForm1", "Yellow"), .fill = clYellow},
     {.name = "Shape7", .make = Make<&TForm1::Shape7>, .bounds = {360, 274, 40, 30},
-     .spoken = "purple", .help = "Purple", .fill = clPurple},
+     .spoken = QT_TRANSLATE_NOOP("TForm1", "purple"),
+     .help = QT_TRANSLATE_NOOP("TForm1", "Purple"), .fill = clPurple},
     {.name = "Image1", .make = Make<&TForm1::Image1>, .bounds = {24, 32, 377, 244},
-     .spoken = "picture",
-     .help = "The picture, 377 by 244 pixels: drag over it to draw with the chosen tool"},
+     .spoken = QT_TRANSLATE_NOOP("TForm1", "picture"),
+     .help = QT_TRANSLATE_NOOP("TForm1",
+         "The picture, 377 by 244 pixels: drag over it to draw with the chosen tool")},
     {.name = "Button1", .make = Make<&TForm1::Button1>, .bounds = {0, 0, 40, 33},
-     .spoken = "CLEAR", .help = "Clear: fills the picture with the fill colour of the last drawing and hides the text box",
+     .spoken = "CLEAR",
+     .help = QT_TRANSLATE_NOOP("TForm1",
+         "Clear: fills the picture with the fill colour of the last drawing and hides the text box"),
      .text = "CLEAR", .tab = 0},
     {.name = "ToggleBox1", .make = Make<&TForm1::ToggleBox1>, .bounds = {48, 0, 50, 33},
-     .spoken = "ceruzka", .help = "Pencil: freehand drawing", .text = "ceruzka", .tab = 1},
+     .spoken = "ceruzka", .help = QT_TRANSLATE_NOOP("TForm1", "Pencil: freehand drawing"),
+     .text = "ceruzka", .tab = 1},
     {.name = "ToggleBox2", .make = Make<&TForm1::ToggleBox2>, .bounds = {160, 0, 50, 33},
      .spoken = "stvorec",
-     .help = "Rectangle: a filled rectangle from where you press to where you let go",
+     .help = QT_TRANSLATE_NOOP("TForm1",
+         "Rectangle: a filled rectangle from where you press to where you let go"),
      .text = "stvorec", .tab = 2},
     {.name = "ToggleBox3", .make = Make<&TForm1::ToggleBox3>, .bounds = {216, 0, 50, 33},
      .spoken = "kruh",
-     .help = "Ellipse: a filled ellipse in the box from where you press to where you let go",
+     .help = QT_TRANSLATE_NOOP("TForm1",
+         "Ellipse: a filled ellipse in the box from where you press to where you let go"),
      .text = "kruh", .tab = 3},
     {.name = "ToggleBox4", .make = Make<&TForm1::ToggleBox4>, .bounds = {272, 0, 50, 33},
-     .spoken = "text", .help = "Text box: places a text box over the box you drag",
+     .spoken = "text",
+     .help = QT_TRANSLATE_NOOP("TForm1", "Text box: places a text box over the box you drag"),
      .text = "text", .tab = 4},
     {.name = "ToggleBox5", .make = Make<&TForm1::ToggleBox5>, .bounds = {0, 274, 34, 30},
-     .spoken = "pero", .help = "Pen: the next swatch sets the pen colour", .text = "pero", .tab = 5},
+     .spoken = "pero",
+     .help = QT_TRANSLATE_NOOP("TForm1", "Pen: the next swatch sets the pen colour"),
+     .text = "pero", .tab = 5},
     {.name = "ToggleBox6", .make = Make<&TForm1::ToggleBox6>, .bounds = {32, 274, 40, 30},
-     .spoken = "vypln", .help = "Fill: the next swatch sets the fill colour", .text = "vypln",
-     .tab = 6},
+     .spoken = "vypln",
+     .help = QT_TRANSLATE_NOOP("TForm1", "Fill: the next swatch sets the fill colour"),
+     .text = "vypln", .tab = 6},
     {.name = "Memo1", .make = Make<&TForm1::Memo1>, .bounds = {270, 32, 54, 37},
-     .spoken = "text box", .help = "A text box over the picture: type into it", .text = "Memo1",
-     .tab = 7, .hidden = true},
+     .spoken = QT_TRANSLATE_NOOP("TForm1", "text box"),
+     .help = QT_TRANSLATE_NOOP("TForm1", "A text box over the picture: type into it"),
+     .text = "Memo1", .tab = 7, .hidden = true},
     {.name = "ToggleBox7", .make = Make<&TForm1::ToggleBox7>, .bounds = {344, 0, 50, 33},
-     .spoken = "guma", .help = "Eraser: draws in white with the pencil", .text = "guma", .tab = 8},
+     .spoken = "guma",
+     .help = QT_TRANSLATE_NOOP("TForm1", "Eraser: draws in white with the pencil"),
+     .text = "guma", .tab = 8},
     {.name = "TrackBar1", .make = Make<&TForm1::TrackBar1>, .bounds = {0, 32, 25, 240},
-     .spoken = "pen width", .help = "Pen width: 1 pixel at the top to 20 pixels at the bottom",
+     .spoken = QT_TRANSLATE_NOOP("TForm1", "pen width"),
+     .help = QT_TRANSLATE_NOOP("TForm1", "Pen width: 1 pixel at the top to 20 pixels at the bottom"),
      .tab = 9},
     {.name = "ToggleBox8", .make = Make<&TForm1::ToggleBox8>, .bounds = {104, 0, 50, 33},
-     .spoken = "ciara", .help = "Line: a straight line from where you press to where you let go",
+     .spoken = "ciara",
+     .help = QT_TRANSLATE_NOOP("TForm1",
+         "Line: a straight line from where you press to where you let go"),
      .text = "ciara", .tab = 10},
 };
 // clang-format on
@@ -111,8 +138,9 @@ void TForm1::CreateControls() {
         QWidget* widget = row.make(this);
         widget->setObjectName(row.name);
         widget->setGeometry(row.bounds);
-        widget->setAccessibleName(row.spoken);
-        const QString help = row.fill ? row.help + QString(kSwatchHelp) : QString(row.help);
+        // Names and help in the user's language; the captions, Slovak words, stay as they are.
+        widget->setAccessibleName(tr(row.spoken));
+        const QString help = row.fill ? tr(row.help) + tr(kSwatchHelp) : tr(row.help);
         widget->setAccessibleDescription(help);
         if (widget != Image1) widget->setToolTip(help); // none over the drawing
         if (auto* shape = qobject_cast<TShape*>(widget)) shape->SetBrushColor(*row.fill);

@@ -16,6 +16,7 @@ struct Run {
 Run Start(const QStringList& arguments, const QStringList& environment, int timeoutMs = 10000) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("WAYLAND_DISPLAY");
+    env.insert("LC_ALL", "C"); // the messages in English, whatever the developer's locale
     for (const QString& change : environment) {
         const qsizetype equals = change.indexOf('=');
         if (equals < 0)

@@ -4,14 +4,22 @@
 #include "widgets/shape.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 #include <exception>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The xcb platform switches motion compression on while QApplication is constructed;
     // a pencil stroke must follow every motion, so it is switched off again here.
     setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    // The program's texts in the user's language where there is a translation (the captions
+    // and the window's title are the same in every language).
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(), QStringLiteral("paint"), QStringLiteral("_"),
+                         QStringLiteral(":/i18n")))
+        installTranslator(translator);
     InstallShapeAccessibility();
     InstallImageAccessibility();
     InstallFormAccessibility();
@@ -33,7 +41,7 @@ QString Describe(std::exception_ptr error) {
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown exception");
+        return QCoreApplication::translate("TApplication", "Unknown exception");
     }
 }
 } // namespace
@@ -42,10 +50,16 @@ void ShowUnhandledException() noexcept {
     try {
         const QString what = Describe(std::current_exception());
         const QString title = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        QMessageBox box(QMessageBox::Critical, title,
-                        QStringLiteral("%1\n\nContinue, or end the program?").arg(what));
-        QPushButton* keepGoing = box.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("End program"), QMessageBox::DestructiveRole);
+        auto tr = [](const char* text) {
+            return QCoreApplication::translate("TApplication", text);
+        };
+        QMessageBox box(
+            QMessageBox::Critical, title,
+            tr(QT_TRANSLATE_NOOP("TApplication", "%1\n\nContinue, or end the program?")).arg(what));
+        QPushButton* keepGoing = box.addButton(tr(QT_TRANSLATE_NOOP("TApplication", "Continue")),
+                                               QMessageBox::AcceptRole);
+        box.addButton(tr(QT_TRANSLATE_NOOP("TApplication", "End program")),
+                      QMessageBox::DestructiveRole);
         box.setDefaultButton(keepGoing);
         box.exec();
         if (box.clickedButton() != static_cast<QAbstractButton*>(keepGoing))

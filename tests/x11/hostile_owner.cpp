@@ -44,7 +44,7 @@ void Answer(const XSelectionRequestEvent& request, Atom property) {
 
 [[noreturn]] void Leave() {
     XCloseDisplay(display); // flushes what was sent, then the server drops our selections
-    std::exit(0);
+    _exit(0);               // at once, as a program that quits does
 }
 
 // Waits for the requestor to take the last piece (it deletes the property), then writes

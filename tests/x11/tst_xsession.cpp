@@ -339,7 +339,8 @@ private slots:
         QVERIFY2(owner.ok(), "the selection owner did not start");
         const Pasted pasted = PasteIntoTheBox(how, [&] { owner.Arm(); });
         Expect(pasted.failure.isEmpty(), qPrintable(pasted.failure));
-        QVERIFY2(!owner.Running(), "the owner did not quit: the paste never asked it");
+        QTRY_VERIFY2_WITH_TIMEOUT(!owner.Running(),
+                                  "the owner did not quit: the paste never asked it", 5000);
     }
 
     // A selection dragged out of the text box scrolls it on a timer until the release; when

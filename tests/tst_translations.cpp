@@ -1,0 +1,198 @@
+// The program in the user's language: under a Slovak locale every name, description, tooltip
+// and message a user reads or hears is the Slovak one, under C and English the English one;
+// the captions and the window's title are the same in both. Each locale runs the program
+// (or the form, in a process of its own) with that locale in its environment.
+#include "unit1.h"
+#include "widgets/application.h"
+
+#include <QProcess>
+#include <QTest>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kChild = "--say-every-text";
+
+struct Text {
+    const char* control;
+    const char* english;
+    const char* slovak;
+};
+
+constexpr const char* kSwatchEnglish = ": sets the pen or fill colour chosen with pero and vypln";
+constexpr const char* kSwatchSlovak =
+    ": nastaví farbu pera alebo výplne, podľa toho, či je stlačené pero alebo vypln";
+
+// Names, then descriptions (which are the tooltips too, but the picture's: it has none).
+// clang-format off
+const Text kNames[] = {
+    {"Shape1", "black", "čierna"}, {"Shape2", "white", "biela"}, {"Shape3", "red", "červená"},
+    {"Shape4", "green", "zelená"}, {"Shape5", "blue", "modrá"}, {"Shape6", "yellow", "žltá"},
+    {"Shape7", "purple", "fialová"}, {"Image1", "picture", "obrázok"},
+    {"Button1", "CLEAR", "CLEAR"}, {"ToggleBox1", "ceruzka", "ceruzka"},
+    {"ToggleBox2", "stvorec", "stvorec"}, {"ToggleBox3", "kruh", "kruh"},
+    {"ToggleBox4", "text", "text"}, {"ToggleBox5", "pero", "pero"},
+    {"ToggleBox6", "vypln", "vypln"}, {"Memo1", "text box", "textové pole"},
+    {"ToggleBox7", "guma", "guma"}, {"TrackBar1", "pen width", "hrúbka pera"},
+    {"ToggleBox8", "ciara", "ciara"},
+};
+const Text kDescriptions[] = {
+    {"Shape1", "Black", "Čierna"}, {"Shape2", "White", "Biela"}, {"Shape3", "Red", "Červená"},
+    {"Shape4", "Green", "Zelená"}, {"Shape5", "Blue", "Modrá"}, {"Shape6", "Yellow", "Žltá"},
+    {"Shape7", "Purple", "Fialová"},
+    {"Image1", "The picture, 377 by 244 pixels: drag over it to draw with the chosen tool",
+               "Obrázok, 377 × 244 pixelov: ťahaním myši po ňom kreslíte zvoleným nástrojom"},
+    {"Button1", "Clear: fills the picture with the fill colour of the last drawing and hides the text box",
+                "Vymazať: vyplní obrázok farbou výplne z posledného kreslenia a skryje textové pole"},
+    {"ToggleBox1", "Pencil: freehand drawing", "Ceruzka: kreslenie voľnou rukou"},
+    {"ToggleBox2", "Rectangle: a filled rectangle from where you press to where you let go",
+                   "Štvorec: vyplnený obdĺžnik od miesta stlačenia po miesto pustenia"},
+    {"ToggleBox3", "Ellipse: a filled ellipse in the box from where you press to where you let go",
+                   "Kruh: vyplnená elipsa v obdĺžniku od miesta stlačenia po miesto pustenia"},
+    {"ToggleBox4", "Text box: places a text box over the box you drag",
+                   "Text: umiestni textové pole na obdĺžnik, ktorý natiahnete"},
+    {"ToggleBox5", "Pen: the next swatch sets the pen colour",
+                   "Pero: ďalšia vzorka farby nastaví farbu pera"},
+    {"ToggleBox6", "Fill: the next swatch sets the fill colour",
+                   "Výplň: ďalšia vzorka farby nastaví farbu výplne"},
+    {"Memo1", "A text box over the picture: type into it", "Textové pole nad obrázkom: píšte doň"},
+    {"ToggleBox7", "Eraser: draws in white with the pencil", "Guma: kreslí ceruzkou bielou farbou"},
+    {"TrackBar1", "Pen width: 1 pixel at the top to 20 pixels at the bottom",
+                  "Hrúbka pera: od 1 pixela hore po 20 pixelov dole"},
+    {"ToggleBox8", "Line: a straight line from where you press to where you let go",
+                   "Čiara: rovná čiara od miesta stlačenia po miesto pustenia"},
+};
+// The error box's texts, and what the program says on the command line, by how it is started.
+const Text kBox[] = {
+    {"Unknown exception", "Unknown exception", "Neznáma výnimka"},
+    {"%1\n\nContinue, or end the program?", "%1\n\nContinue, or end the program?",
+     "%1\n\nPokračovať, alebo program ukončiť?"},
+    {"Continue", "Continue", "Pokračovať"}, {"End program", "End program", "Ukončiť program"},
+};
+const Text kMessages[] = {
+    {"--help", "Usage: paint [OPTION]...", "Použitie: paint [VOĽBA]..."},
+    {"--frobnicate", "paint: unknown argument \"--frobnicate\"; paint opens no files (see paint --help)",
+                     "paint: neznámy argument „--frobnicate“; paint neotvára žiadne súbory (pozri paint --help)"},
+    {"", "paint: there is no display to open the window on (DISPLAY is not set); run paint inside a "
+         "desktop session, or under Xvfb with xvfb-run -a paint",
+         "paint: niet displeja, na ktorom by sa otvorilo okno (DISPLAY nie je nastavené); spustite "
+         "paint v pracovnom prostredí alebo pod Xvfb príkazom xvfb-run -a paint"},
+    {"-platform nonesuch", "paint: cannot use the display platform \"nonesuch\" named with -platform; "
+                           "name one that is installed",
+                           "paint: zobrazovaciu platformu „nonesuch“ zadanú voľbou -platform nemožno "
+                           "použiť; zadajte niektorú nainštalovanú"},
+};
+// clang-format on
+
+// The child: the form's texts, one "control<TAB>name<TAB>description<TAB>tooltip" line each,
+// the window's title and every caption, then the error box's texts.
+int SayEveryText(int argc, char** argv) {
+    TApplication app(argc, argv);
+    TForm1 form;
+    std::printf("Form1\t%s\n", qPrintable(form.windowTitle()));
+    for (QWidget* control : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QString caption;
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) caption = button->text();
+        std::printf("%s\t%s\t%s\t%s\t%s\n", qPrintable(control->objectName()),
+                    qPrintable(control->accessibleName()),
+                    qPrintable(control->accessibleDescription()), qPrintable(control->toolTip()),
+                    qPrintable(caption));
+    }
+    for (const Text& text : kBox)
+        std::printf(
+            "box\t%s\n",
+            qPrintable(
+                QCoreApplication::translate("TApplication", text.control).replace('\n', "\\n")));
+    return 0;
+}
+
+QProcessEnvironment InLocale(const QString& lang) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    environment.insert("LANG", lang);
+    return environment;
+}
+
+QString Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) return QStringLiteral("(did not finish)");
+    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+} // namespace
+
+class TestTranslations : public QObject {
+    Q_OBJECT
+private slots:
+    void everyTextInTheUsersLanguage_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<bool>("slovak");
+        QTest::newRow("C") << "C" << false;
+        QTest::newRow("en_US") << "en_US.UTF-8" << false;
+        QTest::newRow("sk_SK") << "sk_SK.UTF-8" << true;
+        QTest::newRow("sk_SK, no codeset") << "sk_SK" << true;
+    }
+    void everyTextInTheUsersLanguage() {
+        QFETCH(QString, lang);
+        QFETCH(bool, slovak);
+        QProcessEnvironment offscreen = InLocale(lang);
+        offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+        const QString said = Run(QCoreApplication::applicationFilePath(), {kChild}, offscreen);
+        QHash<QString, QStringList> lines;
+        QStringList box;
+        for (const QString& line : said.split('\n', Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split('\t');
+            if (fields[0] == "box")
+                box << fields.value(1).replace("\\n", "\n");
+            else
+                lines[fields[0]] = fields;
+        }
+        auto pick = [&](const Text& text) {
+            return QString::fromUtf8(slovak ? text.slovak : text.english);
+        };
+        QCOMPARE(lines.value("Form1").value(1), QString("Form1"));
+        for (const Text& name : kNames) {
+            QCOMPARE(lines.value(name.control).value(1), pick(name));
+            const QString caption = lines.value(name.control).value(4);
+            if (!caption.isEmpty()) QCOMPARE(caption, QString(name.english)); // never translated
+        }
+        for (const Text& description : kDescriptions) {
+            const bool swatch = QByteArray(description.control).startsWith("Shape");
+            const QString expected =
+                pick(description) +
+                (swatch ? QString::fromUtf8(slovak ? kSwatchSlovak : kSwatchEnglish) : QString());
+            QCOMPARE(lines.value(description.control).value(2), expected);
+            QCOMPARE(lines.value(description.control).value(3),
+                     QByteArray(description.control) == "Image1" ? QString() : expected);
+        }
+        QStringList expectedBox;
+        for (const Text& text : kBox)
+            expectedBox << pick(text);
+        QCOMPARE(box, expectedBox);
+
+        // The program's own messages, before any window.
+        for (const Text& message : kMessages) {
+            QProcessEnvironment environment = InLocale(lang);
+            environment.remove("DISPLAY");
+            environment.remove("QT_QPA_PLATFORM");
+            const QStringList arguments = QString(message.control).split(' ', Qt::SkipEmptyParts);
+            const QString output = Run(PAINT_EXECUTABLE, arguments, environment);
+            QVERIFY2(
+                output.contains(pick(message)),
+                qPrintable(QString("%1 under %2 says:\n%3").arg(message.control, lang, output)));
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], kChild) == 0) return SayEveryText(1, argv);
+    QCoreApplication app(argc, argv);
+    TestTranslations test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_translations.moc"

@@ -1,0 +1,199 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="sk_SK" sourcelanguage="en">
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>: sets the pen or fill colour chosen with pero and vypln</source>
+        <translation>: nastaví farbu pera alebo výplne, podľa toho, či je stlačené pero alebo vypln</translation>
+    </message>
+    <message>
+        <source>black</source>
+        <translation>čierna</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>Čierna</translation>
+    </message>
+    <message>
+        <source>white</source>
+        <translation>biela</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>Biela</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>červená</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Červená</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>zelená</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Zelená</translation>
+    </message>
+    <message>
+        <source>blue</source>
+        <translation>modrá</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Modrá</translation>
+    </message>
+    <message>
+        <source>yellow</source>
+        <translation>žltá</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>Žltá</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>fialová</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>Fialová</translation>
+    </message>
+    <message>
+        <source>picture</source>
+        <translation>obrázok</translation>
+    </message>
+    <message>
+        <source>The picture, 377 by 244 pixels: drag over it to draw with the chosen tool</source>
+        <translation>Obrázok, 377 × 244 pixelov: ťahaním myši po ňom kreslíte zvoleným nástrojom</translation>
+    </message>
+    <message>
+        <source>Clear: fills the picture with the fill colour of the last drawing and hides the text box</source>
+        <translation>Vymazať: vyplní obrázok farbou výplne z posledného kreslenia a skryje textové pole</translation>
+    </message>
+    <message>
+        <source>Pencil: freehand drawing</source>
+        <translation>Ceruzka: kreslenie voľnou rukou</translation>
+    </message>
+    <message>
+        <source>Rectangle: a filled rectangle from where you press to where you let go</source>
+        <translation>Štvorec: vyplnený obdĺžnik od miesta stlačenia po miesto pustenia</translation>
+    </message>
+    <message>
+        <source>Ellipse: a filled ellipse in the box from where you press to where you let go</source>
+        <translation>Kruh: vyplnená elipsa v obdĺžniku od miesta stlačenia po miesto pustenia</translation>
+    </message>
+    <message>
+        <source>Text box: places a text box over the box you drag</source>
+        <translation>Text: umiestni textové pole na obdĺžnik, ktorý natiahnete</translation>
+    </message>
+    <message>
+        <source>Pen: the next swatch sets the pen colour</source>
+        <translation>Pero: ďalšia vzorka farby nastaví farbu pera</translation>
+    </message>
+    <message>
+        <source>Fill: the next swatch sets the fill colour</source>
+        <translation>Výplň: ďalšia vzorka farby nastaví farbu výplne</translation>
+    </message>
+    <message>
+        <source>text box</source>
+        <translation>textové pole</translation>
+    </message>
+    <message>
+        <source>A text box over the picture: type into it</source>
+        <translation>Textové pole nad obrázkom: píšte doň</translation>
+    </message>
+    <message>
+        <source>Eraser: draws in white with the pencil</source>
+        <translation>Guma: kreslí ceruzkou bielou farbou</translation>
+    </message>
+    <message>
+        <source>pen width</source>
+        <translation>hrúbka pera</translation>
+    </message>
+    <message>
+        <source>Pen width: 1 pixel at the top to 20 pixels at the bottom</source>
+        <translation>Hrúbka pera: od 1 pixela hore po 20 pixelov dole</translation>
+    </message>
+    <message>
+        <source>Line: a straight line from where you press to where you let go</source>
+        <translation>Čiara: rovná čiara od miesta stlačenia po miesto pustenia</translation>
+    </message>
+</context>
+<context>
+    <name>TApplication</name>
+    <message>
+        <source>Unknown exception</source>
+        <translation>Neznáma výnimka</translation>
+    </message>
+    <message>
+        <source>%1
+
+Continue, or end the program?</source>
+        <translation>%1
+
+Pokračovať, alebo program ukončiť?</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Pokračovať</translation>
+    </message>
+    <message>
+        <source>End program</source>
+        <translation>Ukončiť program</translation>
+    </message>
+</context>
+<context>
+    <name>paint</name>
+    <message>
+        <source>Usage: paint [OPTION]...
+A small drawing program: a 377 by 244 picture to draw on with a pencil, lines,
+filled rectangles and ellipses, a text box, an eraser and seven colours.
+Nothing is loaded or saved.
+
+  -h, --help     show this help and exit
+      --version  show the version and exit
+
+Qt&apos;s own options, such as -platform NAME, -display DISPLAY and -style STYLE,
+are accepted too.
+</source>
+        <translation>Použitie: paint [VOĽBA]...
+Malý kresliaci program: obrázok 377 × 244 na kreslenie ceruzkou, čiarami,
+vyplnenými obdĺžnikmi a elipsami, textové pole, guma a sedem farieb.
+Nič sa nenačítava ani neukladá.
+
+  -h, --help     zobrazí tohto pomocníka a skončí
+      --version  zobrazí verziu a skončí
+
+Prijímajú sa aj voľby samotného Qt, napríklad -platform NÁZOV, -display DISPLEJ
+a -style ŠTÝL.
+</translation>
+    </message>
+    <message>
+        <source>paint: unknown argument &quot;%1&quot;; paint opens no files (see paint --help)
+</source>
+        <translation>paint: neznámy argument „%1“; paint neotvára žiadne súbory (pozri paint --help)
+</translation>
+    </message>
+    <message>
+        <source>paint: there is no display to open the window on (DISPLAY is not set); run paint inside a desktop session, or under Xvfb with xvfb-run -a paint</source>
+        <translation>paint: niet displeja, na ktorom by sa otvorilo okno (DISPLAY nie je nastavené); spustite paint v pracovnom prostredí alebo pod Xvfb príkazom xvfb-run -a paint</translation>
+    </message>
+    <message>
+        <source>paint: cannot open the display &quot;%1&quot;; run paint inside a desktop session, or under Xvfb with xvfb-run -a paint</source>
+        <translation>paint: displej „%1“ sa nedá otvoriť; spustite paint v pracovnom prostredí alebo pod Xvfb príkazom xvfb-run -a paint</translation>
+    </message>
+    <message>
+        <source>paint: cannot use the display platform &quot;%1&quot;; set QT_QPA_PLATFORM to one that is installed%2, or unset it</source>
+        <translation>paint: zobrazovaciu platformu „%1“ nemožno použiť; nastavte QT_QPA_PLATFORM na niektorú nainštalovanú%2 alebo ju zrušte</translation>
+    </message>
+    <message>
+        <source>paint: cannot use the display platform &quot;%1&quot; named with -platform; name one that is installed%2, or leave the option out</source>
+        <translation>paint: zobrazovaciu platformu „%1“ zadanú voľbou -platform nemožno použiť; zadajte niektorú nainštalovanú%2 alebo voľbu vynechajte</translation>
+    </message>
+</context>
+</TS>
