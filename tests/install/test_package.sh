@@ -14,7 +14,8 @@ deb=$(ls "$work"/out/*.deb)
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
 
-for file in usr/bin/paint usr/share/man/man1/paint.1.gz usr/share/doc/paint/copyright \
+for file in usr/bin/paint usr/share/man/man1/paint.1.gz usr/share/man/sk/man1/paint.1.gz \
+    usr/share/doc/paint/copyright \
     usr/share/doc/paint/changelog.gz usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
     usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/64x64/apps/$id.png; do
     [ -f "$root/$file" ] || fail "the package lacks $file"
@@ -49,4 +50,12 @@ xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash -c '
 lintian --pedantic "$deb" >"$work/lintian.log" 2>&1 || true
 if grep -E '^(E|W): ' "$work/lintian.log"; then fail "lintian finds errors or warnings"; fi
 man -l "$root/usr/share/man/man1/paint.1.gz" >/dev/null 2>&1 || fail "the manual page does not read"
+# In Slovak: the manual page as man -L sk finds it, the desktop entry's and AppStream's texts.
+MANPATH="$root/usr/share/man" man -L sk paint 2>/dev/null | grep -q "malý kresliaci program" ||
+    fail "man -L sk paint does not give the Slovak manual page"
+grep -q "^Name\[sk\]=" "$root/usr/share/applications/$id.desktop" &&
+    grep -q "^Comment\[sk\]=" "$root/usr/share/applications/$id.desktop" ||
+    fail "the desktop entry has no Slovak name and comment"
+grep -q '<summary xml:lang="sk">' "$root/usr/share/metainfo/$id.metainfo.xml" ||
+    fail "the AppStream data has no Slovak summary"
 echo "package $(basename "$deb"): files, dependencies, desktop data, lintian and start-up all good"
