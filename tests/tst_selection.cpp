@@ -100,7 +100,7 @@ private slots:
         QTest::newRow("stvorec after guma") << QStringList{"ToggleBox7", "ToggleBox2"} << clWhite;
         QTest::newRow("guma, stvorec, guma")
             << QStringList{"ToggleBox7", "ToggleBox2", "ToggleBox7"} << clRed;
-        QTest::newRow("guma, ceruzka up, guma: no tool, nothing drawn")
+        QTest::newRow("stvorec, guma, ceruzka up, guma: no tool, nothing drawn")
             << QStringList{"ToggleBox2", "ToggleBox7", "ToggleBox1", "ToggleBox7"} << clWhite;
     }
     void nextRectangleAfterClicks() {

@@ -39,6 +39,22 @@ QString Difference(const QImage& a, const QImage& b) {
         .arg(where.height());
 }
 
+// Polls until the condition holds (true) or the time runs out: a window manager answers in
+// its own time.
+bool Await(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < timeoutMs)
+        QTest::qSleep(20);
+    return condition();
+}
+
+// The screen of an Xvfb size such as "1024x768x24".
+QRect ScreenOf(const QByteArray& size) {
+    const QList<QByteArray> parts = size.split('x');
+    return QRect(0, 0, parts[0].toInt(), parts[1].toInt());
+}
+
 // How many rows of this colour the picture holds in a column: a horizontal stroke's width.
 int Thickness(const QImage& image, int column, QRgb colour) {
     int rows = 0;
@@ -410,21 +426,13 @@ private slots:
         }
         paint = std::make_unique<ProgramWindow>(small, PAINT_EXECUTABLE);
         QVERIFY2(paint->ok(), qPrintable(paint->error()));
-        const QList<QByteArray> sizes = screenSize.split('x');
-        const QSize screen(sizes[0].toInt(), sizes[1].toInt());
-        auto outer = [&] {
-            return QRect(paint->Origin(), paint->Size()).marginsAdded(paint->Frame());
-        };
+        const QRect screen = ScreenOf(screenSize);
         auto placed = [&] {
-            return at.x() < 0 ? QRect(QPoint(0, 0), screen).contains(outer())
-                              : outer().topLeft() == at;
+            return at.x() < 0 ? screen.contains(paint->Outer()) : paint->Outer().topLeft() == at;
         };
-        QElapsedTimer waited; // the window manager's frame comes after the window
-        waited.start();
-        while (!placed() && waited.elapsed() < 3000)
-            QTest::qSleep(20);
+        const bool done = Await(placed, 3000); // the window manager's frame comes after the window
         if (manager) QVERIFY2(paint->Frame().top() > 0, "the window manager gave no frame");
-        QVERIFY2(placed(), qPrintable(paint->State()));
+        QVERIFY2(done, qPrintable(paint->State()));
     }
 
     // Maximise and restore are the window manager's: maximised, the window fills the screen
@@ -454,19 +462,8 @@ private slots:
         QVERIFY2(manager.ok(), "the window manager did not start (is it installed?)");
         paint = std::make_unique<ProgramWindow>(own, PAINT_EXECUTABLE);
         QVERIFY2(paint->ok(), qPrintable(paint->error()));
-        const QList<QByteArray> sizes = screenSize.split('x');
-        const QRect screen(0, 0, sizes[0].toInt(), sizes[1].toInt());
-        auto outer = [&] {
-            return QRect(paint->Origin(), paint->Size()).marginsAdded(paint->Frame());
-        };
-        auto await = [&](const std::function<bool()>& condition) {
-            QElapsedTimer waited;
-            waited.start();
-            while (!condition() && waited.elapsed() < 5000)
-                QTest::qSleep(20);
-            return condition();
-        };
-        QVERIFY2(await([&] { return paint->Frame().top() > 0 && screen.contains(outer()); }),
+        const QRect screen = ScreenOf(screenSize);
+        QVERIFY2(Await([&] { return paint->Frame().top() > 0 && screen.contains(paint->Outer()); }),
                  qPrintable("the window is framed and on the screen: " + paint->State()));
         paint->Click(kRectangle);
         paint->Drag({P(50, 50), P(200, 150)});
@@ -475,35 +472,35 @@ private slots:
         const QImage picture = paint->Grab().copy(kPictureInView);
 
         if (!moveBy.isNull()) {
-            const QPoint title = outer().topLeft() + QPoint(100, paint->Frame().top() / 2);
-            const QPoint target = outer().topLeft() + moveBy;
+            const QPoint title = paint->Outer().topLeft() + QPoint(100, paint->Frame().top() / 2);
+            const QPoint target = paint->Outer().topLeft() + moveBy;
             paint->MoveToOnScreen(title);
             paint->Press(1);
             for (int step = 1; step <= 10; ++step)
                 paint->MoveToOnScreen(title + moveBy * step / 10);
             paint->Release(1);
-            QVERIFY2(await([&] { return outer().topLeft() == target; }),
+            QVERIFY2(Await([&] { return paint->Outer().topLeft() == target; }),
                      qPrintable("moved by its title bar: " + paint->State()));
             QTest::qSleep(500);
-            QVERIFY2(outer().topLeft() == target,
+            QVERIFY2(paint->Outer().topLeft() == target,
                      qPrintable("the move stays where it was put: " + paint->State()));
         }
-        const QRect before = outer();
+        const QRect before = paint->Outer();
 
         paint->SetMaximised(true);
-        QVERIFY2(await([&] { return outer() == screen; }),
+        QVERIFY2(Await([&] { return paint->Outer() == screen; }),
                  qPrintable("maximised, the window fills the screen: " + paint->State()));
         QTest::qSleep(500);
-        QVERIFY2(outer() == screen, qPrintable("and stays so: " + paint->State()));
+        QVERIFY2(paint->Outer() == screen, qPrintable("and stays so: " + paint->State()));
         paint->MoveAway();
         paint->Settle();
         QVERIFY2(paint->Grab().copy(kPictureInView) == picture, "the picture is unchanged");
 
         paint->SetMaximised(false);
-        QVERIFY2(await([&] { return outer() == before; }),
+        QVERIFY2(Await([&] { return paint->Outer() == before; }),
                  qPrintable("restored, the window is back as it was: " + paint->State()));
         QTest::qSleep(500);
-        QVERIFY2(outer() == before, qPrintable("and stays so: " + paint->State()));
+        QVERIFY2(paint->Outer() == before, qPrintable("and stays so: " + paint->State()));
         paint->MoveAway();
         paint->Settle();
         QVERIFY2(paint->Grab().copy(kPictureInView) == picture, "the picture is unchanged");
@@ -520,13 +517,7 @@ private slots:
         paint = std::make_unique<ProgramWindow>(own, PAINT_EXECUTABLE);
         QVERIFY2(paint->ok(), qPrintable(paint->error()));
         QCOMPARE(paint->Origin(), QPoint(947, 155));
-        auto await = [&](QPoint at) {
-            QElapsedTimer waited;
-            waited.start();
-            while (paint->Origin() != at && waited.elapsed() < 5000)
-                QTest::qSleep(20);
-            return paint->Origin() == at;
-        };
+        auto await = [&](QPoint at) { return Await([&] { return paint->Origin() == at; }); };
         QVERIFY2(own.Resize({800, 600}), "xrandr could not change the screen");
         QVERIFY2(await({399, 155}), qPrintable("on the smaller screen: " + paint->State()));
         QVERIFY2(own.Resize({1920, 1080}), "xrandr could not change the screen");

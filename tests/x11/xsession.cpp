@@ -478,6 +478,10 @@ QMargins ProgramWindow::Frame() const {
     return frame;
 }
 
+QRect ProgramWindow::Outer() const {
+    return QRect(Origin(), Size()).marginsAdded(Frame());
+}
+
 QSize ProgramWindow::Size() const {
     return size_.isEmpty() ? WindowSize() : size_;
 }
