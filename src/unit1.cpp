@@ -30,13 +30,14 @@ struct ControlRow {
     bool hidden = false;
 };
 
+// Names and help are marked for translation (in context TForm1); the captions, which are
+// the buttons' names too, are Slovak words in every language.
+const char kSwatchHelp[] =
+    QT_TRANSLATE_NOOP("TForm1", ": sets the pen or fill colour chosen with pero and vypln");
+
 // The window's controls in creation order, in client coordinates. Where controls overlap,
 // a later one lies above an earlier one: the picture covers the top two rows of the
 // swatches, and the buttons, the track bar and the text box lie above the picture.
-// Names and help marked for translation (in context TForm1); the captions, which are the
-// buttons' names too, are Slovak words in every language.
-const char kSwatchHelp[] =
-    QT_TRANSLATE_NOOP("TForm1", ": sets the pen or fill colour chosen with pero and vypln");
 // clang-format off
 const ControlRow kLayout[] = {
     {.name = "Shape1", .make = Make<&TForm1::Shape1>, .bounds = {72, 274, 40, 30},
