@@ -474,10 +474,17 @@ private slots:
         if (!moveBy.isNull()) {
             const QPoint title = paint->Outer().topLeft() + QPoint(100, paint->Frame().top() / 2);
             const QPoint target = paint->Outer().topLeft() + moveBy;
+            // At a hand's pace: a window manager starts a move only once it has taken the
+            // press, and reads where the pointer is as it goes.
             paint->MoveToOnScreen(title);
+            QTest::qSleep(100);
             paint->Press(1);
-            for (int step = 1; step <= 10; ++step)
+            QTest::qSleep(200);
+            for (int step = 1; step <= 10; ++step) {
                 paint->MoveToOnScreen(title + moveBy * step / 10);
+                QTest::qSleep(30);
+            }
+            QTest::qSleep(200);
             paint->Release(1);
             QVERIFY2(Await([&] { return paint->Outer().topLeft() == target; }),
                      qPrintable("moved by its title bar: " + paint->State()));
