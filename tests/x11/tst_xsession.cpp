@@ -430,9 +430,11 @@ private slots:
         auto placed = [&] {
             return at.x() < 0 ? screen.contains(paint->Outer()) : paint->Outer().topLeft() == at;
         };
-        const bool done = Await(placed, 3000); // the window manager's frame comes after the window
-        if (manager) QVERIFY2(paint->Frame().top() > 0, "the window manager gave no frame");
-        QVERIFY2(done, qPrintable(paint->State()));
+        // The window manager's frame comes after the window, and the place with the frame.
+        if (manager)
+            QVERIFY2(Await([&] { return paint->Frame().top() > 0; }),
+                     "the window manager gave no frame");
+        QVERIFY2(Await(placed, 3000), qPrintable(paint->State()));
     }
 
     // Maximise and restore are the window manager's: maximised, the window fills the screen
