@@ -207,10 +207,31 @@ void HostileOwner::Arm() {
 }
 
 WindowManager::WindowManager(const VirtualScreen& screen, const std::string& name) {
+    std::vector<std::string> environment{"DISPLAY=" + screen.display()};
+    if (name == "xfwm4") {
+        char dir[] = "/tmp/paint-bus-XXXXXX";
+        if (!mkdtemp(dir)) return;
+        busDir_ = dir;
+        const std::string address = "unix:path=" + busDir_ + "/bus";
+        bus_ = ChildProcess({"dbus-daemon", "--session", "--nofork", "--address=" + address}, {});
+        // GTK's bridge to assistive technology would start a bus of its own that outlives it.
+        environment.insert(environment.end(),
+                           {"DBUS_SESSION_BUS_ADDRESS=" + address, "NO_AT_BRIDGE=1"});
+        QThread::msleep(200); // until the bus listens
+    }
     std::vector<std::string> command{name};
-    if (name == "xfwm4") command = {"dbus-run-session", "--", "xfwm4", "--compositor=off"};
-    process_ = ChildProcess(command, {"DISPLAY=" + screen.display()});
+    if (name == "xfwm4") command.push_back("--compositor=off");
+    process_ = ChildProcess(command, environment);
     QThread::msleep(name == "xfwm4" ? 1500 : 500); // until it manages the screen
+}
+
+WindowManager::~WindowManager() {
+    process_.Stop();
+    bus_.Stop(); // and the settings service it started, which ends with its bus
+    if (!busDir_.empty()) {
+        unlink((busDir_ + "/bus").c_str());
+        rmdir(busDir_.c_str());
+    }
 }
 
 bool VirtualScreen::Resize(QSize size) const {

@@ -51,14 +51,19 @@ private:
     std::string display_;
 };
 
-// A window manager on the virtual screen: "openbox", or "xfwm4" (in a session bus of its
-// own, where it finds its settings service).
+// A window manager on the virtual screen: "openbox", or "xfwm4" (with a session bus of its
+// own, where it finds its settings service; the bus goes with it, and what it started).
 class WindowManager {
 public:
     WindowManager(const VirtualScreen& screen, const std::string& name);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
     bool ok() { return process_.Running(); }
 
 private:
+    std::string busDir_;
+    ChildProcess bus_;
     ChildProcess process_;
 };
 
