@@ -89,11 +89,6 @@ const QtOption* QtOptionNamed(const char* argument) {
     return nullptr;
 }
 
-bool TakesNextAsValue(const char* argument) {
-    const QtOption* option = QtOptionNamed(argument);
-    return option && option->takesValue && !std::strchr(argument, '=');
-}
-
 int Refuse(const char* argument) {
     Print(stderr,
           Tr(QT_TRANSLATE_NOOP(
@@ -198,8 +193,9 @@ std::optional<int> AnswerInformationRequest(int argc, char** argv) {
 
 std::optional<int> RejectArgumentsNotOurs(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (!QtOptionNamed(argv[i])) return Refuse(argv[i]);
-        if (TakesNextAsValue(argv[i])) ++i;
+        const QtOption* option = QtOptionNamed(argv[i]);
+        if (!option) return Refuse(argv[i]);
+        if (option->takesValue && !std::strchr(argv[i], '=')) ++i; // the value follows
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // Where the window opens on screens of several monitors: at its place wherever the whole of
 // it lies on the monitors together, elsewhere moved the least onto one. Each layout runs the
 // form in a process of its own, on Qt's offscreen platform set up with those screens.
+#include "support/run.h"
 #include "unit1.h"
 #include "widgets/application.h"
 
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
 #include <cstdio>
@@ -73,14 +73,12 @@ private slots:
         QVERIFY(config.open());
         config.write(ScreensConfig(monitors));
         config.close();
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {kChild});
-        QVERIFY(child.waitForFinished(30000));
-        QCOMPARE(child.exitCode(), 0);
-        const QList<QByteArray> xy = child.readAllStandardOutput().trimmed().split(' ');
+        const Run child =
+            RunProgram(QCoreApplication::applicationFilePath(), {kChild},
+                       {"QT_QPA_PLATFORM=offscreen:configfile=" + config.fileName()}, 30000);
+        QVERIFY(child.status != -2); // it finished
+        QCOMPARE(child.status, 0);
+        const QStringList xy = child.out.trimmed().split(' ');
         QCOMPARE(xy.size(), 2);
         // The offscreen platform frames its windows with 2 pixels all round: 405 x 310.
         QCOMPARE(QPoint(xy[0].toInt(), xy[1].toInt()), at);

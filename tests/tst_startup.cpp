@@ -1,44 +1,17 @@
 // The built program before its window opens: --help and --version, arguments it does not
 // take, and a display it cannot have, each with its exit status and what it prints.
-#include <QProcess>
+#include "support/run.h"
+
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int status = -1;
-    bool crashed = false;
-    QString out, err;
-};
-
-// Runs the program with these arguments and changes to its environment ("NAME=value" sets,
-// "NAME" unsets); a program still running after the timeout is killed and reported so.
+// Runs the built program with these arguments, in English and with no Wayland display, and
+// with these changes to its environment ("NAME=value" sets, "NAME" unsets).
 Run Start(const QStringList& arguments, const QStringList& environment, int timeoutMs = 10000) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("WAYLAND_DISPLAY");
-    env.insert("LC_ALL", "C"); // the messages in English, whatever the developer's locale
-    for (const QString& change : environment) {
-        const qsizetype equals = change.indexOf('=');
-        if (equals < 0)
-            env.remove(change);
-        else
-            env.insert(change.left(equals), change.mid(equals + 1));
-    }
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(PAINT_EXECUTABLE, arguments);
-    Run run;
-    if (!program.waitForFinished(timeoutMs)) {
-        program.kill();
-        program.waitForFinished();
-        run.status = -2; // still running
-    } else {
-        run.crashed = program.exitStatus() == QProcess::CrashExit;
-        run.status = program.exitCode();
-    }
-    run.out = QString::fromLocal8Bit(program.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(program.readAllStandardError());
-    return run;
+    // The messages in English, whatever the developer's locale.
+    return RunProgram(PAINT_EXECUTABLE, arguments,
+                      QStringList{"WAYLAND_DISPLAY", "LC_ALL=C"} + environment, timeoutMs);
 }
 
 // Qt's note about a missing runtime folder is no message of ours.

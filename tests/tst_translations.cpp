@@ -2,10 +2,10 @@
 // and message a user reads or hears is the Slovak one, under C and English the English one;
 // the captions and the window's title are the same in both. Each locale runs the program
 // (or the form, in a process of its own) with that locale in its environment.
+#include "support/run.h"
 #include "unit1.h"
 #include "widgets/application.h"
 
-#include <QProcess>
 #include <QTest>
 #include <cstdio>
 #include <cstring>
@@ -107,20 +107,15 @@ int SayEveryText(int argc, char** argv) {
     return 0;
 }
 
-QProcessEnvironment InLocale(const QString& lang) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "WAYLAND_DISPLAY"})
-        environment.remove(name);
-    environment.insert("LANG", lang);
-    return environment;
+// The environment changes that run a program in this locale and no other.
+QStringList InLocale(const QString& lang) {
+    return {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "WAYLAND_DISPLAY", "LANG=" + lang};
 }
 
-QString Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000)) return QStringLiteral("(did not finish)");
-    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+// What a program wrote, both streams, run to its end in these changes to the environment.
+QString Said(const QString& program, const QStringList& arguments, const QStringList& environment) {
+    const Run run = RunProgram(program, arguments, environment, 30000);
+    return run.out + run.err;
 }
 
 } // namespace
@@ -139,9 +134,8 @@ private slots:
     void everyTextInTheUsersLanguage() {
         QFETCH(QString, lang);
         QFETCH(bool, slovak);
-        QProcessEnvironment offscreen = InLocale(lang);
-        offscreen.insert("QT_QPA_PLATFORM", "offscreen");
-        const QString said = Run(QCoreApplication::applicationFilePath(), {kChild}, offscreen);
+        const QString said = Said(QCoreApplication::applicationFilePath(), {kChild},
+                                  InLocale(lang) << "QT_QPA_PLATFORM=offscreen");
         QHash<QString, QStringList> lines;
         QStringList box;
         for (const QString& line : said.split('\n', Qt::SkipEmptyParts)) {
@@ -176,11 +170,10 @@ private slots:
 
         // The program's own messages, before any window.
         for (const Text& message : kMessages) {
-            QProcessEnvironment environment = InLocale(lang);
-            environment.remove("DISPLAY");
-            environment.remove("QT_QPA_PLATFORM");
             const QStringList arguments = QString(message.control).split(' ', Qt::SkipEmptyParts);
-            const QString output = Run(PAINT_EXECUTABLE, arguments, environment);
+            const QString output = Said(PAINT_EXECUTABLE, arguments,
+                                        InLocale(lang) << "DISPLAY"
+                                                       << "QT_QPA_PLATFORM");
             QVERIFY2(
                 output.contains(pick(message)),
                 qPrintable(QString("%1 under %2 says:\n%3").arg(message.control, lang, output)));

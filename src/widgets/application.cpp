@@ -50,15 +50,13 @@ void ShowUnhandledException() noexcept {
     try {
         const QString what = Describe(std::current_exception());
         const QString title = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        auto tr = [](const char* text) {
-            return QCoreApplication::translate("TApplication", text);
-        };
         QMessageBox box(
             QMessageBox::Critical, title,
-            tr(QT_TRANSLATE_NOOP("TApplication", "%1\n\nContinue, or end the program?")).arg(what));
-        QPushButton* keepGoing = box.addButton(tr(QT_TRANSLATE_NOOP("TApplication", "Continue")),
-                                               QMessageBox::AcceptRole);
-        box.addButton(tr(QT_TRANSLATE_NOOP("TApplication", "End program")),
+            QCoreApplication::translate("TApplication", "%1\n\nContinue, or end the program?")
+                .arg(what));
+        QPushButton* keepGoing = box.addButton(
+            QCoreApplication::translate("TApplication", "Continue"), QMessageBox::AcceptRole);
+        box.addButton(QCoreApplication::translate("TApplication", "End program"),
                       QMessageBox::DestructiveRole);
         box.setDefaultButton(keepGoing);
         box.exec();

@@ -31,7 +31,10 @@ double Contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-} // namespace
+// The face and caption colours of a down toggle button in this palette.
+struct DownLook {
+    QColor face, caption;
+};
 
 DownLook DownLookIn(const QPalette& palette) {
     const QColor up = palette.color(QPalette::Active, QPalette::Button);
@@ -48,6 +51,8 @@ DownLook DownLookIn(const QPalette& palette) {
                                                                         : QColor(Qt::black);
     return {face, caption};
 }
+
+} // namespace
 
 // Down, the style's bevel and frame as for an up button, the face inside them in the down
 // colour (filled here: a style shades the colour it is given, lighter or darker), and the

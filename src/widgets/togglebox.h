@@ -25,9 +25,3 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
-
-// The face and caption colours of a down toggle button in this palette.
-struct DownLook {
-    QColor face, caption;
-};
-DownLook DownLookIn(const QPalette& palette);

@@ -56,7 +56,8 @@ bool TookTheGtkTheme(const QString& log) {
            output.readAll().contains("libqgtk3.so\" loaded library");
 }
 
-// WCAG's contrast of two colours, 1 to 21.
+// WCAG's contrast of two colours, 1 to 21: the test's own reckoning, apart from the
+// program's, so that a fault in one does not hide in the other.
 double Contrast(const QColor& a, const QColor& b) {
     auto luminance = [](const QColor& c) {
         auto linear = [](double v) {

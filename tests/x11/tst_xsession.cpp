@@ -7,12 +7,10 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QScopeGuard>
 #include <QTest>
 #include <X11/keysym.h>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +68,24 @@ class TestXSession : public QObject {
 
     std::unique_ptr<VirtualScreen> screen;
     std::unique_ptr<ProgramWindow> paint;
+    // A test's own screen, and the window manager on it, where it needs them.
+    std::unique_ptr<VirtualScreen> ownScreen;
+    std::unique_ptr<WindowManager> ownManager;
+
+    // Puts the program on a screen of this size of the test's own, with the named window
+    // manager, if any; what did not start, or nothing. They go in cleanup(), the program
+    // first.
+    QString OpenOnOwnScreen(const char* size, const QByteArray& windowManager = {}) {
+        paint.reset();
+        ownScreen = std::make_unique<VirtualScreen>(size);
+        if (!ownScreen->ok()) return "Xvfb did not start";
+        if (!windowManager.isEmpty()) {
+            ownManager = std::make_unique<WindowManager>(*ownScreen, windowManager.toStdString());
+            if (!ownManager->ok()) return "the window manager did not start (is it installed?)";
+        }
+        paint = std::make_unique<ProgramWindow>(*ownScreen, PAINT_EXECUTABLE);
+        return paint->ok() ? QString() : paint->error();
+    }
 
     // A check of the screen: on failure, the screenshot is saved and named in the message.
     void Expect(bool ok, const char* what) {
@@ -137,7 +153,11 @@ private slots:
         paint = std::make_unique<ProgramWindow>(*screen, PAINT_EXECUTABLE);
         QVERIFY2(paint->ok(), qPrintable(paint->error()));
     }
-    void cleanup() { paint.reset(); }
+    void cleanup() {
+        paint.reset();
+        ownManager.reset();
+        ownScreen.reset();
+    }
     void cleanupTestCase() { screen.reset(); }
 
     void windowOpensAtItsPlaceWithAWhitePicture() {
@@ -415,23 +435,14 @@ private slots:
         QFETCH(QByteArray, screenSize);
         QFETCH(QByteArray, windowManager);
         QFETCH(QPoint, at);
-        paint.reset(); // this row's own screen
-        VirtualScreen small(screenSize.constData());
-        QVERIFY2(small.ok(), "Xvfb did not start");
-        const auto closeFirst = qScopeGuard([&] { paint.reset(); }); // before its screen
-        std::optional<WindowManager> manager;
-        if (!windowManager.isEmpty()) {
-            manager.emplace(small, windowManager.toStdString());
-            QVERIFY2(manager->ok(), "the window manager did not start (is it installed?)");
-        }
-        paint = std::make_unique<ProgramWindow>(small, PAINT_EXECUTABLE);
-        QVERIFY2(paint->ok(), qPrintable(paint->error()));
+        const QString failed = OpenOnOwnScreen(screenSize.constData(), windowManager);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         const QRect screen = ScreenOf(screenSize);
         auto placed = [&] {
             return at.x() < 0 ? screen.contains(paint->Outer()) : paint->Outer().topLeft() == at;
         };
         // The window manager's frame comes after the window, and the place with the frame.
-        if (manager)
+        if (ownManager)
             QVERIFY2(Await([&] { return paint->Frame().top() > 0; }),
                      "the window manager gave no frame");
         QVERIFY2(Await(placed, 3000), qPrintable(paint->State()));
@@ -456,14 +467,8 @@ private slots:
         QFETCH(QByteArray, windowManager);
         QFETCH(QByteArray, screenSize);
         QFETCH(QPoint, moveBy);
-        paint.reset(); // this row's own screen
-        VirtualScreen own(screenSize.constData());
-        QVERIFY2(own.ok(), "Xvfb did not start");
-        const auto closeFirst = qScopeGuard([&] { paint.reset(); }); // before its screen
-        WindowManager manager(own, windowManager.toStdString());
-        QVERIFY2(manager.ok(), "the window manager did not start (is it installed?)");
-        paint = std::make_unique<ProgramWindow>(own, PAINT_EXECUTABLE);
-        QVERIFY2(paint->ok(), qPrintable(paint->error()));
+        const QString failed = OpenOnOwnScreen(screenSize.constData(), windowManager);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         const QRect screen = ScreenOf(screenSize);
         QVERIFY2(Await([&] { return paint->Frame().top() > 0 && screen.contains(paint->Outer()); }),
                  qPrintable("the window is framed and on the screen: " + paint->State()));
@@ -519,17 +524,13 @@ private slots:
     // the screen shrinks (a laptop leaving its dock), and goes back to its place when the
     // screen grows again.
     void aShrinkingScreenTakesTheWindowAlong() {
-        paint.reset(); // a screen of its own
-        VirtualScreen own("1920x1080x24");
-        QVERIFY2(own.ok(), "Xvfb did not start");
-        const auto closeFirst = qScopeGuard([&] { paint.reset(); }); // before its screen
-        paint = std::make_unique<ProgramWindow>(own, PAINT_EXECUTABLE);
-        QVERIFY2(paint->ok(), qPrintable(paint->error()));
+        const QString failed = OpenOnOwnScreen("1920x1080x24");
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QCOMPARE(paint->Origin(), QPoint(947, 155));
         auto await = [&](QPoint at) { return Await([&] { return paint->Origin() == at; }); };
-        QVERIFY2(own.Resize({800, 600}), "xrandr could not change the screen");
+        QVERIFY2(ownScreen->Resize({800, 600}), "xrandr could not change the screen");
         QVERIFY2(await({399, 155}), qPrintable("on the smaller screen: " + paint->State()));
-        QVERIFY2(own.Resize({1920, 1080}), "xrandr could not change the screen");
+        QVERIFY2(ownScreen->Resize({1920, 1080}), "xrandr could not change the screen");
         QVERIFY2(await({947, 155}), qPrintable("back at its place: " + paint->State()));
     }
 
