@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <utility>
 
 namespace {
 QAccessibleInterface* ImageAccessible(const QString& className, QObject* object) {
@@ -21,6 +22,8 @@ void InstallImageAccessibility() {
 TImage::TImage(QWidget* parent) : QWidget(parent), inView_(this) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the bitmap covers the whole picture
     setMouseTracking(true);                // moves without a button held are reported too
+    if (TFramePacer::Wanted())
+        pacer_ = new TFramePacer(this, [this] { ShowChange(std::exchange(pending_, {})); });
 }
 
 TImage::~TImage() = default;
@@ -28,15 +31,25 @@ TImage::~TImage() = default;
 TCanvas& TImage::Canvas() {
     if (!canvas_) {
         canvas_ = std::make_unique<TCanvas>(size());
-        canvas_->OnChange = [this](const QRect& area) { ShowChange(area); };
+        canvas_->OnChange = [this](const QRect& area) { Changed(area); };
     }
     return *canvas_;
 }
 
-void TImage::ShowChange(const QRect& area) {
-    const std::optional<QRegion> shown = inView_.Of(area);
-    if (!shown) return update(area);
-    if (!shown->isEmpty() && !PaintStraight(*shown)) update(*shown);
+void TImage::Changed(const QRect& area) {
+    if (!pacer_) return ShowChange(area);
+    pending_ += area;
+    pacer_->Changed();
+}
+
+void TImage::ShowChange(const QRegion& area) {
+    QRegion shown;
+    for (const QRect& rect : area) {
+        const std::optional<QRegion> part = inView_.Of(rect);
+        if (!part) return update(area);
+        shown += *part;
+    }
+    if (!shown.isEmpty() && !PaintStraight(shown)) update(shown);
 }
 
 // Paints the bitmap's area straight into the window's backing store and hands it to the

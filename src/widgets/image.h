@@ -2,6 +2,7 @@
 
 #include "widgets/canvas.h"
 #include "widgets/events.h"
+#include "widgets/framepacer.h"
 #include "widgets/inview.h"
 
 #include <QWidget>
@@ -20,7 +21,8 @@ void InstallImageAccessibility();
 //
 // What the canvas draws is on the screen as soon as the drawing operation returns: the ink
 // stays under the pointer. The picture shows nothing but its bitmap, so a change is painted
-// straight into the window's backing store, without a repaint.
+// straight into the window's backing store, without a repaint. On Wayland, where a change
+// shows at the compositor's next repaint anyway, changes are handed over paced to its clock.
 //
 // Only what is in view is repainted: the parts under opaque controls stacked above the
 // picture (the buttons and the track bar over its edges) are left out.
@@ -45,11 +47,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void ShowChange(const QRect& area); // of the bitmap, on the screen at once
+    void Changed(const QRect& area);
+    void ShowChange(const QRegion& area); // of the bitmap, on the screen at once
     bool PaintStraight(const QRegion& region);
 
     std::unique_ptr<TCanvas> canvas_;
     bool pressed_ = false;
+
+    TFramePacer* pacer_ = nullptr; // on Wayland only
+    QRegion pending_;              // of the bitmap, changed and not handed over yet
 
     TInView inView_; // what the controls above leave of the picture
 };

@@ -1,0 +1,111 @@
+#include "widgets/framepacer.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace {
+constexpr qint64 kMs = 1'000'000;
+// Held changes go this long before the repaint is due: the compositor must have the commit
+// in hand by then, with room for a late timer and the callback's own delay after the repaint.
+constexpr qint64 kAhead = 2 * kMs;
+// In those last milliseconds, at most one commit in this long; a change within it goes once
+// the events waiting have been handled.
+constexpr qint64 kLateGap = kMs / 4;
+// Repaint intervals the pacer believes: 4 ms (240 Hz) to 50 ms (20 Hz).
+constexpr qint64 kShortest = 4 * kMs;
+constexpr qint64 kLongest = 50 * kMs;
+} // namespace
+
+TFramePacer::TFramePacer(QWidget* widget, std::function<void()> flush)
+    : QObject(widget), widget_(widget), flush_(std::move(flush)) {
+    clock_.start();
+    due_.setSingleShot(true);
+    due_.setTimerType(Qt::PreciseTimer);
+    connect(&due_, &QTimer::timeout, this, &TFramePacer::Flush);
+}
+
+bool TFramePacer::Wanted() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void TFramePacer::Changed() {
+    const qint64 now = Now();
+    const qint64 next = NextRepaint(now);
+    const qint64 deadline = next > 0 ? next - kAhead : now;
+    if (now < deadline) {
+        if (!due_.isActive()) due_.start(int((deadline - now + kMs / 2) / kMs));
+    } else if (now - lastFlush_ >= kLateGap) {
+        Flush();
+    } else if (!due_.isActive()) {
+        due_.start(0);
+    }
+}
+
+void TFramePacer::Flush() {
+    due_.stop();
+    lastFlush_ = Now();
+    flush_();
+    Watch();
+    // The commit asked the compositor for a frame callback; this has Qt turn it into an
+    // update request when it comes.
+    if (watched_) {
+        awaitingRepaint_ = true;
+        static_cast<QWindow*>(watched_)->requestUpdate();
+    }
+}
+
+void TFramePacer::Watch() {
+    QWindow* handle = widget_->window()->windowHandle();
+    if (!handle || handle == watched_) return;
+    if (watched_) watched_->removeEventFilter(this);
+    watched_ = handle;
+    handle->installEventFilter(this);
+}
+
+// The median of the gaps within half the shortest of it: a gap of two intervals or more is
+// a repaint with no change of ours to call back for.
+qint64 TFramePacer::Interval() const {
+    std::array<qint64, kGaps> sorted = gaps_;
+    std::sort(sorted.begin(), sorted.end());
+    const auto first = std::upper_bound(sorted.begin(), sorted.end(), qint64(0));
+    if (first == sorted.end()) return 0;
+    const auto last = std::upper_bound(first, sorted.end(), *first * 3 / 2);
+    return *(first + (last - first - 1) / 2);
+}
+
+// When the repaint after the last callback is due, or 0 while that is not known. Each of
+// the last few callbacks, carried forward by whole intervals, says when; the earliest is
+// believed: a callback can come late (the program busy), never early.
+qint64 TFramePacer::NextRepaint(qint64 now) const {
+    const qint64 interval = Interval();
+    const qint64 last = repaints_[(nextRepaint_ + kRepaints - 1) % kRepaints];
+    if (interval == 0 || last <= 0 || now - last >= interval) return 0;
+    qint64 next = last + interval;
+    for (qint64 at : repaints_) {
+        if (at <= 0 || last - at > kLongest * 2) continue;
+        const qint64 frames = (last - at + interval / 2) / interval;
+        next = std::min(next, at + (frames + 1) * interval);
+    }
+    return next;
+}
+
+void TFramePacer::Repainted() {
+    const qint64 now = Now();
+    const qint64 last = repaints_[(nextRepaint_ + kRepaints - 1) % kRepaints];
+    const qint64 gap = last > 0 ? now - last : 0;
+    gaps_[nextGap_] = gap >= kShortest && gap <= kLongest ? gap : 0;
+    nextGap_ = (nextGap_ + 1) % gaps_.size();
+    repaints_[nextRepaint_] = now;
+    nextRepaint_ = (nextRepaint_ + 1) % kRepaints;
+}
+
+bool TFramePacer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watched_ && event->type() == QEvent::UpdateRequest && awaitingRepaint_) {
+        awaitingRepaint_ = false;
+        Repainted();
+    }
+    return false;
+}
