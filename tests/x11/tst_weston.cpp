@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 class TestWeston : public QObject {
@@ -80,6 +81,42 @@ private slots:
             missing += shot.pixel(corner) != kBlack;
         Expect(missing == 0,
                qPrintable(QString("%1 of %2 corners missing").arg(missing).arg(path.size())));
+    }
+
+    // A stroke at a mouse's pace, then one last motion and nothing more, the button still
+    // held: the last segment shows all the same (the picture holds changes for the
+    // compositor's next repaint, and must not wait for a motion to bring them). While the
+    // stroke lasts, changes go to the compositor fewer times than motions come.
+    void lastMotionOfAStrokeShows_data() {
+        QTest::addColumn<int>("motionsBefore");
+        QTest::newRow("one motion after a press") << 0;
+        QTest::newRow("after 300 motions at 1 kHz") << 300;
+    }
+    void lastMotionOfAStrokeShows() {
+        QFETCH(int, motionsBefore);
+        paint->Click(kPencil);
+        paint->Settle();
+        QFile output(log);
+        QVERIFY(output.open(QIODevice::ReadOnly));
+        output.seek(output.size());
+        paint->MoveTo(P(20, 20));
+        paint->Press(1);
+        for (int i = 0; i < motionsBefore; ++i) {
+            paint->MoveTo(P(20 + motionsBefore - 1 - i, 20)); // along the top, to the left
+            QThread::usleep(1000);
+        }
+        paint->MoveTo(P(20, 200)); // from (20, 20) down, where nothing was drawn
+        const bool shown =
+            paint->WaitFor([](const QImage& i) { return i.pixel(P(20, 150)) == kBlack; });
+        paint->Release(1);
+        Expect(shown, "the last segment of the stroke is shown");
+        if (motionsBefore == 0) return;
+        paint->Settle();
+        const QByteArray requests = output.readAll();
+        const qsizetype motions = requests.count(".motion(");
+        const qsizetype commits = requests.count(".commit()");
+        QVERIFY2(motions >= motionsBefore && commits * 2 < motions,
+                 qPrintable(QString("%1 commits for %2 motions").arg(commits).arg(motions)));
     }
 
     // The pointer held down leaves the window and is let go on weston's desktop: the stroke
