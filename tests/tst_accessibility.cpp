@@ -89,6 +89,27 @@ private slots:
         QCOMPARE(order.last(), QString("Button1")); // and round again
     }
 
+    // Whatever a control is made of inside is named too: a screen reader walking into the
+    // text box meets no unnamed parts.
+    void noPartOfAControlIsUnnamed() {
+        FormDriver driver;
+        driver.form().Memo1->show();
+        QList<QAccessibleInterface*> parts;
+        QAccessibleInterface* window = Accessible(&driver.form());
+        for (int i = 0; i < window->childCount(); ++i)
+            parts << window->child(i);
+        while (!parts.isEmpty()) {
+            QAccessibleInterface* part = parts.takeFirst();
+            QVERIFY2(!part->text(QAccessible::Name).isEmpty(),
+                     qPrintable(QString("a part of %1 (%2 %3) has no name")
+                                    .arg(part->parent()->object()->objectName(),
+                                         part->object()->metaObject()->className(),
+                                         part->object()->objectName())));
+            for (int i = 0; i < part->childCount(); ++i)
+                parts << part->child(i);
+        }
+    }
+
     void toggleButtonsReportTheirState() {
         FormDriver driver;
         TForm1& form = driver.form();

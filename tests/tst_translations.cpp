@@ -6,6 +6,7 @@
 #include "unit1.h"
 #include "widgets/application.h"
 
+#include <QScrollBar>
 #include <QTest>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,8 @@ const Text kNames[] = {
     {"ToggleBox6", "vypln", "vypln"}, {"Memo1", "text box", "textové pole"},
     {"ToggleBox7", "guma", "guma"}, {"TrackBar1", "pen width", "hrúbka pera"},
     {"ToggleBox8", "ciara", "ciara"},
+    {"Memo1 text", "text area", "plocha textu"}, {"Memo1 vertical", "vertical scroll bar", "zvislý posuvník"},
+    {"Memo1 horizontal", "horizontal scroll bar", "vodorovný posuvník"},
 };
 const Text kDescriptions[] = {
     {"Shape1", "Black", "Čierna"}, {"Shape2", "White", "Biela"}, {"Shape3", "Red", "Červená"},
@@ -99,6 +102,12 @@ int SayEveryText(int argc, char** argv) {
                     qPrintable(control->accessibleDescription()), qPrintable(control->toolTip()),
                     qPrintable(caption));
     }
+    const std::pair<const char*, QWidget*> memoParts[] = {
+        {"text", form.Memo1->viewport()},
+        {"vertical", form.Memo1->verticalScrollBar()},
+        {"horizontal", form.Memo1->horizontalScrollBar()}};
+    for (const auto& [part, widget] : memoParts)
+        std::printf("Memo1 %s\t%s\n", part, qPrintable(widget->accessibleName()));
     for (const Text& text : kBox)
         std::printf(
             "box\t%s\n",

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="sk_SK" sourcelanguage="en">
 <context>
+    <name>TApplication</name>
+    <message>
+        <source>Unknown exception</source>
+        <translation>Neznáma výnimka</translation>
+    </message>
+    <message>
+        <source>%1
+
+Continue, or end the program?</source>
+        <translation>%1
+
+Pokračovať, alebo program ukončiť?</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Pokračovať</translation>
+    </message>
+    <message>
+        <source>End program</source>
+        <translation>Ukončiť program</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>: sets the pen or fill colour chosen with pero and vypln</source>
@@ -125,26 +148,18 @@
     </message>
 </context>
 <context>
-    <name>TApplication</name>
+    <name>TMemo</name>
     <message>
-        <source>Unknown exception</source>
-        <translation>Neznáma výnimka</translation>
+        <source>text area</source>
+        <translation>plocha textu</translation>
     </message>
     <message>
-        <source>%1
-
-Continue, or end the program?</source>
-        <translation>%1
-
-Pokračovať, alebo program ukončiť?</translation>
+        <source>vertical scroll bar</source>
+        <translation>zvislý posuvník</translation>
     </message>
     <message>
-        <source>Continue</source>
-        <translation>Pokračovať</translation>
-    </message>
-    <message>
-        <source>End program</source>
-        <translation>Ukončiť program</translation>
+        <source>horizontal scroll bar</source>
+        <translation>vodorovný posuvník</translation>
     </message>
 </context>
 <context>

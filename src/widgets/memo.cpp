@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWindow>
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -15,6 +16,14 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(true);
+    // The parts a screen reader finds inside: where the text is, and the scroll bars that Qt's
+    // scroll area always makes (never shown here), each in a container of its own.
+    viewport()->setAccessibleName(tr("text area"));
+    for (auto [bar, name] : {std::pair{verticalScrollBar(), tr("vertical scroll bar")},
+                             std::pair{horizontalScrollBar(), tr("horizontal scroll bar")}}) {
+        bar->setAccessibleName(name);
+        if (bar->parentWidget() != this) bar->parentWidget()->setAccessibleName(name);
+    }
 }
 
 namespace {
