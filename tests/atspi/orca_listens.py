@@ -1,0 +1,98 @@
+#!/usr/bin/python3
+"""What Orca says of the program, key by key: a table of key presses and the first thing Orca
+speaks after each (what it speaks next, the description, is printed too). Orca speaks into a
+file through the test's own speech server (recordingspeech.py).
+usage: orca_listens.py SPOKEN_FILE (inside the session test_orca.sh makes)"""
+import sys
+import time
+
+import pyatspi
+
+# Key codes of Xvfb's default keyboard.
+KEYS = {"Tab": 23, "space": 65, "Up": 111, "Down": 116, "Home": 110, "End": 115, "Shift": 50}
+
+# (keys, what Orca says first): start-up, Tab through every control and round to CLEAR, a
+# tool pressed with Space and met again with Shift+Tab, the pen width moved on the slider.
+TABLE = [
+    ([], "CLEAR push button."),
+    (["Tab"], "ceruzka check box not checked."),
+    (["space"], "checked"),
+    (["Tab"], "stvorec check box not checked."),
+    (["Shift+Tab"], "ceruzka check box checked."),
+    (["Tab"], "stvorec check box not checked."),
+    (["Tab"], "kruh check box not checked."),
+    (["Tab"], "text check box not checked."),
+    (["Tab"], "pero check box not checked."),
+    (["space"], "checked"),
+    (["Tab"], "vypln check box not checked."),
+    (["Tab"], "guma check box not checked."),
+    (["Tab"], "pen width slider 1."),
+    (["Down"], "2"),
+    (["End"], "20"),
+    (["Up"], "19"),
+    (["Home"], "1"),
+    (["Tab"], "ciara check box not checked."),
+    (["Tab"], "CLEAR push button."),
+]
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def spoken(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read().splitlines()
+
+
+def press(keys):
+    for key in keys:
+        if key.startswith("Shift+"):
+            pyatspi.Registry.generateKeyboardEvent(KEYS["Shift"], None, pyatspi.KEY_PRESS)
+            pyatspi.Registry.generateKeyboardEvent(KEYS[key[6:]], None, pyatspi.KEY_PRESSRELEASE)
+            pyatspi.Registry.generateKeyboardEvent(KEYS["Shift"], None, pyatspi.KEY_RELEASE)
+        else:
+            pyatspi.Registry.generateKeyboardEvent(KEYS[key], None, pyatspi.KEY_PRESSRELEASE)
+
+
+def await_speech(path, before, timeout):
+    """What Orca said after the first `before` lines, once it has said something and then
+    nothing more for half a second."""
+    end = time.time() + timeout
+    said, quiet_since = [], time.time()
+    while time.time() < end:
+        now = spoken(path)[before:]
+        if now != said:
+            said, quiet_since = now, time.time()
+        elif said and time.time() - quiet_since > 0.5:
+            break
+        time.sleep(0.05)
+    return said
+
+
+def main():
+    path = sys.argv[1]
+    # Orca greets, the window manager activates the program's window as it appears, and Orca
+    # speaks the frame and the control with the focus.
+    said = await_speech(path, 0, 20)
+    if "Form1 frame." not in said:
+        fail("Orca did not announce the window; it said %r" % said)
+    start = said.index("Form1 frame.") + 1
+    failures = []
+    for keys, expected in TABLE:
+        before = len(spoken(path))
+        if keys:
+            press(keys)
+            said = await_speech(path, before, 10)
+        else:
+            said = said[start:]
+        first = said[0] if said else ""
+        print("%-10s %-36s %s" % ("+".join(keys) or "(start)", repr(first), said[1:]))
+        if first != expected:
+            failures.append("after %s Orca said %r, not %r" % (keys or "start-up", said, expected))
+    if failures:
+        fail("; ".join(failures))
+
+
+main()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The program with Orca, the screen reader, as a blind user runs them: a D-Bus session with
+# the accessibility bus, a window manager, Orca started first with settings of the test's own
+# (speech into a file, no braille, no sound), then the program; keys go through AT-SPI to
+# the window that has the focus, and orca_listens.py checks what Orca says after each.
+#   usage: test_orca.sh PROGRAM
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/prefs"
+cat >"$scratch/prefs/user-settings.conf" <<'JSON'
+{"general": {"firstStart": false, "enableSpeech": true,
+             "speechServerFactory": "recordingspeech", "speechServerInfo": null,
+             "enableBraille": false, "enableSound": false,
+             "startingProfile": ["Default", "default"]},
+ "pronunciations": {}, "keybindings": {},
+ "profiles": {"default": {"profile": ["Default", "default"],
+                          "pronunciations": {}, "keybindings": {}}}}
+JSON
+: >"$scratch/spoken"
+export ORCA_SPOKEN="$scratch/spoken" PYTHONPATH="$here" HOME="$scratch" LC_ALL=C.UTF-8
+xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" dbus-run-session -- bash -c '
+    set -euo pipefail
+    /usr/libexec/at-spi-bus-launcher --launch-immediately &
+    launcher=$!
+    trap "kill \${paint:-} \${orca:-} \${wm:-} \$launcher 2>/dev/null || true" EXIT
+    sleep 0.5
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    /usr/bin/python3 /usr/bin/orca -u "$2/prefs" --debug-file "$2/orca-debug" >"$2/orca.log" 2>&1 &
+    orca=$!
+    for _ in $(seq 100); do grep -q . "$ORCA_SPOKEN" && break; sleep 0.1; done # its greeting
+    "$1" >"$2/paint.log" 2>&1 &
+    paint=$!
+    /usr/bin/python3 "$3" "$ORCA_SPOKEN"
+' session "$1" "$scratch" "$here/orca_listens.py" || {
+    status=$?
+    echo "--- Orca said:"; cat "$scratch/spoken"
+    echo "--- Orca's log:"; tail -20 "$scratch/orca.log"
+    exit $status
+}
