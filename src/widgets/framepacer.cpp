@@ -21,7 +21,7 @@ constexpr qint64 kLongest = 50 * kMs;
 
 TFramePacer::TFramePacer(QWidget* widget, std::function<void()> flush)
     : QObject(widget), widget_(widget), flush_(std::move(flush)) {
-    clock_.start();
+    time_.start();
     due_.setSingleShot(true);
     due_.setTimerType(Qt::PreciseTimer);
     connect(&due_, &QTimer::timeout, this, &TFramePacer::Flush);
@@ -33,11 +33,11 @@ bool TFramePacer::Wanted() {
 
 void TFramePacer::Changed() {
     const qint64 now = Now();
-    const qint64 next = NextRepaint(now);
+    const qint64 next = compositor_.NextRepaint(now);
     const qint64 deadline = next > 0 ? next - kAhead : now;
     if (now < deadline) {
         if (!due_.isActive()) due_.start(int((deadline - now + kMs / 2) / kMs));
-    } else if (now - lastFlush_ >= kLateGap) {
+    } else if (lastFlush_ == 0 || now - lastFlush_ >= kLateGap) {
         Flush();
     } else if (!due_.isActive()) {
         due_.start(0);
@@ -65,9 +65,7 @@ void TFramePacer::Watch() {
     handle->installEventFilter(this);
 }
 
-// The median of the gaps within half the shortest of it: a gap of two intervals or more is
-// a repaint with no change of ours to call back for.
-qint64 TFramePacer::Interval() const {
+qint64 TRepaintClock::Interval() const {
     std::array<qint64, kGaps> sorted = gaps_;
     std::sort(sorted.begin(), sorted.end());
     const auto first = std::upper_bound(sorted.begin(), sorted.end(), qint64(0));
@@ -76,36 +74,32 @@ qint64 TFramePacer::Interval() const {
     return *(first + (last - first - 1) / 2);
 }
 
-// When the repaint after the last callback is due, or 0 while that is not known. Each of
-// the last few callbacks, carried forward by whole intervals, says when; the earliest is
-// believed: a callback can come late (the program busy), never early.
-qint64 TFramePacer::NextRepaint(qint64 now) const {
+qint64 TRepaintClock::NextRepaint(qint64 now) const {
     const qint64 interval = Interval();
     const qint64 last = repaints_[(nextRepaint_ + kRepaints - 1) % kRepaints];
-    if (interval == 0 || last <= 0 || now - last >= interval) return 0;
+    if (interval == 0 || last == 0 || now - last >= interval) return 0;
     qint64 next = last + interval;
     for (qint64 at : repaints_) {
-        if (at <= 0 || last - at > kLongest * 2) continue;
+        if (at == 0 || last - at > kLongest * 2) continue;
         const qint64 frames = (last - at + interval / 2) / interval;
         next = std::min(next, at + (frames + 1) * interval);
     }
     return next;
 }
 
-void TFramePacer::Repainted() {
-    const qint64 now = Now();
+void TRepaintClock::Repainted(qint64 at) {
     const qint64 last = repaints_[(nextRepaint_ + kRepaints - 1) % kRepaints];
-    const qint64 gap = last > 0 ? now - last : 0;
+    const qint64 gap = last != 0 ? at - last : 0;
     gaps_[nextGap_] = gap >= kShortest && gap <= kLongest ? gap : 0;
-    nextGap_ = (nextGap_ + 1) % gaps_.size();
-    repaints_[nextRepaint_] = now;
+    nextGap_ = (nextGap_ + 1) % kGaps;
+    repaints_[nextRepaint_] = at;
     nextRepaint_ = (nextRepaint_ + 1) % kRepaints;
 }
 
 bool TFramePacer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watched_ && event->type() == QEvent::UpdateRequest && awaitingRepaint_) {
         awaitingRepaint_ = false;
-        Repainted();
+        compositor_.Repainted(Now());
     }
     return false;
 }

@@ -8,6 +8,31 @@
 
 class QWidget;
 
+// A compositor's repaint clock, as its frame callbacks tell it. Times are in nanoseconds on
+// any steady clock, 0 standing for none.
+class TRepaintClock {
+public:
+    void Repainted(qint64 at); // a frame callback came
+
+    // The repaint interval: the median of the last gaps between callbacks that lie within
+    // half the shortest of them (a longer gap is a repaint with nothing of ours to call back
+    // for); 0 while there are none.
+    qint64 Interval() const;
+
+    // When the repaint after the last callback is due, or 0 while that is not known: no
+    // interval yet, or that repaint should have come by `now`. Each of the last few callbacks,
+    // carried forward by whole intervals, says when; the earliest is believed, since a
+    // callback can come late (the program busy), never early.
+    qint64 NextRepaint(qint64 now) const;
+
+private:
+    static constexpr std::size_t kRepaints = 4, kGaps = 9;
+    std::array<qint64, kRepaints> repaints_{};
+    std::size_t nextRepaint_ = 0;
+    std::array<qint64, kGaps> gaps_{};
+    std::size_t nextGap_ = 0;
+};
+
 // Hands a window's changes to a Wayland compositor just before its next repaint.
 //
 // On Wayland a change reaches the screen at the compositor's next repaint, whenever it was
@@ -20,9 +45,9 @@ class QWidget;
 // request to the window when one arrives, right after a repaint), and holds changes until
 // a couple of milliseconds before the next repaint is due, so that they show at the same
 // repaint as with a commit each. Changes in those last milliseconds go at once (at most one
-// commit in half a millisecond), and so does every change while the clock is not known:
-// after a pause, or when the compositor sends no callbacks (a hidden window). Each commit
-// asks for the next callback.
+// commit in a quarter of a millisecond), and so does every change while the clock is not
+// known: after a pause, or when the compositor sends no callbacks (a hidden window). Each
+// commit asks for the next callback.
 class TFramePacer : public QObject {
 public:
     // `flush` hands what is pending of `widget` to the compositor.
@@ -40,26 +65,14 @@ protected:
 private:
     void Flush();
     void Watch();
-    qint64 Now() const { return clock_.nsecsElapsed(); }
+    qint64 Now() const { return time_.nsecsElapsed() + 1; } // never 0
 
     QWidget* widget_;
     std::function<void()> flush_;
     QObject* watched_ = nullptr; // the window's QWindow, once it has one
-    QElapsedTimer clock_;
+    QElapsedTimer time_;
     QTimer due_;
-
-    void Repainted();
-    qint64 Interval() const;
-    qint64 NextRepaint(qint64 now) const;
-
-    qint64 lastFlush_ = -1;                     // ns on clock_
-    static constexpr std::size_t kRepaints = 4; // when the last frame callbacks arrived
-    std::array<qint64, kRepaints> repaints_{};
-    std::size_t nextRepaint_ = 0;
+    qint64 lastFlush_ = 0;
+    TRepaintClock compositor_;
     bool awaitingRepaint_ = false;
-    // The last gaps between callbacks; the repaint interval is the shortest (a longer gap is
-    // a repaint without a change of ours between).
-    static constexpr std::size_t kGaps = 9;
-    std::array<qint64, kGaps> gaps_{};
-    std::size_t nextGap_ = 0;
 };

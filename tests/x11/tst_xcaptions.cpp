@@ -194,10 +194,11 @@ private slots:
                               .arg(pair.down, down.name(), pair.up, up.name())
                               .arg(contrast, 0, 'f', 2);
         }
+        // Kept whatever the figures, to look at: a glance must tell which buttons are down.
+        const QString saved = paint.SaveShot(QString("down-%1").arg(QTest::currentDataTag()));
+        qInfo("screenshot: %s", qPrintable(saved));
         if (!faults.isEmpty())
-            QFAIL(qPrintable("less than 3:1 (screenshot: " +
-                             paint.SaveShot(QString("down-%1").arg(QTest::currentDataTag())) +
-                             "):\n" + faults.join('\n')));
+            QFAIL(qPrintable("less than 3:1 (screenshot: " + saved + "):\n" + faults.join('\n')));
     }
 };
 
