@@ -23,7 +23,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent), inView_(this) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the bitmap covers the whole picture
     setMouseTracking(true);                // moves without a button held are reported too
     if (TFramePacer::Wanted())
-        pacer_ = new TFramePacer(this, [this] { ShowChange(std::exchange(pending_, {})); });
+        pacer_ = new TFramePacer(this, [this] { ShowChange(std::exchange(pending_, QRect())); });
 }
 
 TImage::~TImage() = default;
@@ -38,18 +38,14 @@ TCanvas& TImage::Canvas() {
 
 void TImage::Changed(const QRect& area) {
     if (!pacer_) return ShowChange(area);
-    pending_ += area;
+    pending_ |= area;
     pacer_->Changed();
 }
 
-void TImage::ShowChange(const QRegion& area) {
-    QRegion shown;
-    for (const QRect& rect : area) {
-        const std::optional<QRegion> part = inView_.Of(rect);
-        if (!part) return update(area);
-        shown += *part;
-    }
-    if (!shown.isEmpty() && !PaintStraight(shown)) update(shown);
+void TImage::ShowChange(const QRect& area) {
+    const std::optional<QRegion> shown = inView_.Of(area);
+    if (!shown) return update(area);
+    if (!shown->isEmpty() && !PaintStraight(*shown)) update(*shown);
 }
 
 // Paints the bitmap's area straight into the window's backing store and hands it to the

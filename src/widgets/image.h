@@ -48,14 +48,14 @@ protected:
 
 private:
     void Changed(const QRect& area);
-    void ShowChange(const QRegion& area); // of the bitmap, on the screen at once
+    void ShowChange(const QRect& area); // of the bitmap, on the screen at once
     bool PaintStraight(const QRegion& region);
 
     std::unique_ptr<TCanvas> canvas_;
     bool pressed_ = false;
 
     TFramePacer* pacer_ = nullptr; // on Wayland only
-    QRegion pending_;              // of the bitmap, changed and not handed over yet
+    QRect pending_;                // of the bitmap, changed and not handed over yet
 
     TInView inView_; // what the controls above leave of the picture
 };
