@@ -19,52 +19,6 @@ constexpr qint64 kShortest = 4 * kMs;
 constexpr qint64 kLongest = 50 * kMs;
 } // namespace
 
-TFramePacer::TFramePacer(QWidget* widget, std::function<void()> flush)
-    : QObject(widget), widget_(widget), flush_(std::move(flush)) {
-    time_.start();
-    due_.setSingleShot(true);
-    due_.setTimerType(Qt::PreciseTimer);
-    connect(&due_, &QTimer::timeout, this, &TFramePacer::Flush);
-}
-
-bool TFramePacer::Wanted() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-void TFramePacer::Changed() {
-    const qint64 now = Now();
-    const qint64 next = compositor_.NextRepaint(now);
-    const qint64 deadline = next > 0 ? next - kAhead : now;
-    if (now < deadline) {
-        if (!due_.isActive()) due_.start(int((deadline - now + kMs / 2) / kMs));
-    } else if (lastFlush_ == 0 || now - lastFlush_ >= kLateGap) {
-        Flush();
-    } else if (!due_.isActive()) {
-        due_.start(0);
-    }
-}
-
-void TFramePacer::Flush() {
-    due_.stop();
-    lastFlush_ = Now();
-    flush_();
-    Watch();
-    // The commit asked the compositor for a frame callback; this has Qt turn it into an
-    // update request when it comes.
-    if (watched_) {
-        awaitingRepaint_ = true;
-        static_cast<QWindow*>(watched_)->requestUpdate();
-    }
-}
-
-void TFramePacer::Watch() {
-    QWindow* handle = widget_->window()->windowHandle();
-    if (!handle || handle == watched_) return;
-    if (watched_) watched_->removeEventFilter(this);
-    watched_ = handle;
-    handle->installEventFilter(this);
-}
-
 qint64 TRepaintClock::Interval() const {
     std::array<qint64, kGaps> sorted = gaps_;
     std::sort(sorted.begin(), sorted.end());
@@ -94,6 +48,52 @@ void TRepaintClock::Repainted(qint64 at) {
     nextGap_ = (nextGap_ + 1) % kGaps;
     repaints_[nextRepaint_] = at;
     nextRepaint_ = (nextRepaint_ + 1) % kRepaints;
+}
+
+TFramePacer::TFramePacer(QWidget* widget, std::function<void()> flush)
+    : QObject(widget), widget_(widget), flush_(std::move(flush)) {
+    time_.start();
+    due_.setSingleShot(true);
+    due_.setTimerType(Qt::PreciseTimer);
+    connect(&due_, &QTimer::timeout, this, &TFramePacer::Flush);
+}
+
+bool TFramePacer::Wanted() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void TFramePacer::Changed() {
+    const qint64 now = Now();
+    const qint64 next = compositor_.NextRepaint(now);
+    const qint64 deadline = next > 0 ? next - kAhead : now;
+    if (now < deadline) {
+        if (!due_.isActive()) due_.start(int((deadline - now + kMs / 2) / kMs));
+    } else if (lastFlush_ == 0 || now - lastFlush_ >= kLateGap) {
+        Flush();
+    } else if (!due_.isActive()) {
+        due_.start(0); // once the events waiting have been handled
+    }
+}
+
+void TFramePacer::Flush() {
+    due_.stop();
+    lastFlush_ = Now();
+    flush_();
+    Watch();
+    // The commit asked the compositor for a frame callback; this has Qt turn it into an
+    // update request when it comes.
+    if (watched_) {
+        awaitingRepaint_ = true;
+        watched_->requestUpdate();
+    }
+}
+
+void TFramePacer::Watch() {
+    QWindow* handle = widget_->window()->windowHandle();
+    if (!handle || handle == watched_) return;
+    if (watched_) watched_->removeEventFilter(this);
+    watched_ = handle;
+    handle->installEventFilter(this);
 }
 
 bool TFramePacer::eventFilter(QObject* watched, QEvent* event) {

@@ -2,7 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <array>
 #include <functional>
 
@@ -69,7 +71,7 @@ private:
 
     QWidget* widget_;
     std::function<void()> flush_;
-    QObject* watched_ = nullptr; // the window's QWindow, once it has one
+    QPointer<QWindow> watched_; // the window's own, once it has one
     QElapsedTimer time_;
     QTimer due_;
     qint64 lastFlush_ = 0;

@@ -58,14 +58,14 @@ def press(keys):
 
 def await_speech(path, before, timeout):
     """What Orca said after the first `before` lines, once it has said something and then
-    nothing more for half a second."""
+    nothing more for a second."""
     end = time.time() + timeout
     said, quiet_since = [], time.time()
     while time.time() < end:
         now = spoken(path)[before:]
         if now != said:
             said, quiet_since = now, time.time()
-        elif said and time.time() - quiet_since > 0.5:
+        elif said and time.time() - quiet_since > 1.0:
             break
         time.sleep(0.05)
     return said
