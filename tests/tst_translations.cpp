@@ -37,7 +37,8 @@ const Text kNames[] = {
     {"ToggleBox6", "vypln", "vypln"}, {"Memo1", "text box", "textové pole"},
     {"ToggleBox7", "guma", "guma"}, {"TrackBar1", "pen width", "hrúbka pera"},
     {"ToggleBox8", "ciara", "ciara"},
-    {"Memo1 text", "text area", "plocha textu"}, {"Memo1 vertical", "vertical scroll bar", "zvislý posuvník"},
+    {"Memo1 text", "text area", "plocha textu"},
+    {"Memo1 vertical", "vertical scroll bar", "zvislý posuvník"},
     {"Memo1 horizontal", "horizontal scroll bar", "vodorovný posuvník"},
 };
 const Text kDescriptions[] = {
