@@ -1,7 +1,8 @@
 #include "startup.h"
 
+#include "widgets/application.h"
+
 #include <QByteArray>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -25,12 +26,10 @@ const char kUsage[] = QT_TRANSLATE_NOOP(
              "Qt's own options, such as -platform NAME, -display DISPLAY and -style STYLE,\n"
              "are accepted too.\n");
 
-// The program's messages in the user's language. They are needed before the application
-// object, which installs the translations for the rest, exists (or when it cannot be made).
+// The program's messages in the user's language, also before the application object exists
+// (or when it cannot be made).
 QString Tr(const char* text) {
-    static QTranslator translator;
-    static const bool loaded = translator.load(QLocale(), "paint", "_", ":/i18n");
-    const QString translated = loaded ? translator.translate("paint", text) : QString();
+    const QString translated = ProgramTranslations().translate("paint", text);
     return translated.isEmpty() ? QString::fromUtf8(text) : translated;
 }
 

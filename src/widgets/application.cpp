@@ -10,16 +10,20 @@
 #include <QTranslator>
 #include <exception>
 
+QTranslator& ProgramTranslations() {
+    static QTranslator translations;
+    [[maybe_unused]] static const bool loaded = translations.load(
+        QLocale(), QStringLiteral("paint"), QStringLiteral("_"), QStringLiteral(":/i18n"));
+    return translations;
+}
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The xcb platform switches motion compression on while QApplication is constructed;
     // a pencil stroke must follow every motion, so it is switched off again here.
     setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     // The program's texts in the user's language where there is a translation (the captions
     // and the window's title are the same in every language).
-    auto* translator = new QTranslator(this);
-    if (translator->load(QLocale(), QStringLiteral("paint"), QStringLiteral("_"),
-                         QStringLiteral(":/i18n")))
-        installTranslator(translator);
+    if (!ProgramTranslations().isEmpty()) installTranslator(&ProgramTranslations());
     InstallShapeAccessibility();
     InstallImageAccessibility();
     InstallFormAccessibility();

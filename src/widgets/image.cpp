@@ -1,4 +1,5 @@
 #include "widgets/image.h"
+#include "widgets/framepacer.h"
 
 #include <QAccessibleWidget>
 #include <QBackingStore>

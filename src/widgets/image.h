@@ -2,11 +2,12 @@
 
 #include "widgets/canvas.h"
 #include "widgets/events.h"
-#include "widgets/framepacer.h"
 #include "widgets/inview.h"
 
 #include <QWidget>
 #include <memory>
+
+class TFramePacer;
 
 // To assistive technology the picture is an image, the one being drawn; once, with the
 // application.

@@ -3,6 +3,7 @@
 // GNOME's through the GTK platform theme with Cantarell at its usual and at a large size,
 // on plain and scaled screens. And a down toggle button told from an up one at a glance in
 // Qt's look and in GNOME's light, dark and high-contrast looks.
+#include "places.h"
 #include "xsession.h"
 
 #include <QDir>
@@ -168,10 +169,10 @@ private slots:
         if (!gtkSettings.isEmpty())
             QVERIFY2(TookTheGtkTheme(log),
                      "the GTK platform theme is installed and taken (qt6-gtk-platformtheme)");
-        paint.Click({73, 16});  // ceruzka down
-        paint.Click({17, 289}); // pero down
-        paint.Click({369, 16}); // guma down, and again up: it had the focus frame
-        paint.Click({369, 16});
+        paint.Click(kPencil); // ceruzka down
+        paint.Click(kPen);    // pero down
+        paint.Click(kEraser); // guma down, and again up: it had the focus frame
+        paint.Click(kEraser);
         paint.MoveAway(); // no button under the pointer
         paint.Settle();
         const QImage shot = paint.Grab();

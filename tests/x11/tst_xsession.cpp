@@ -501,23 +501,21 @@ private slots:
         }
         const QRect before = paint->Outer();
 
+        // The window comes to `outer` and stays there, its picture as it was.
+        auto settlesAt = [&](const QRect& outer, const char* what) {
+            QVERIFY2(Await([&] { return paint->Outer() == outer; }),
+                     qPrintable(QString(what) + ": " + paint->State()));
+            QTest::qSleep(500);
+            QVERIFY2(paint->Outer() == outer, qPrintable("and stays so: " + paint->State()));
+            paint->MoveAway();
+            paint->Settle();
+            QVERIFY2(paint->Grab().copy(kPictureInView) == picture, "the picture is unchanged");
+        };
         paint->SetMaximised(true);
-        QVERIFY2(Await([&] { return paint->Outer() == screen; }),
-                 qPrintable("maximised, the window fills the screen: " + paint->State()));
-        QTest::qSleep(500);
-        QVERIFY2(paint->Outer() == screen, qPrintable("and stays so: " + paint->State()));
-        paint->MoveAway();
-        paint->Settle();
-        QVERIFY2(paint->Grab().copy(kPictureInView) == picture, "the picture is unchanged");
-
+        settlesAt(screen, "maximised, the window fills the screen");
+        if (QTest::currentTestFailed()) return;
         paint->SetMaximised(false);
-        QVERIFY2(Await([&] { return paint->Outer() == before; }),
-                 qPrintable("restored, the window is back as it was: " + paint->State()));
-        QTest::qSleep(500);
-        QVERIFY2(paint->Outer() == before, qPrintable("and stays so: " + paint->State()));
-        paint->MoveAway();
-        paint->Settle();
-        QVERIFY2(paint->Grab().copy(kPictureInView) == picture, "the picture is unchanged");
+        settlesAt(before, "restored, the window is back as it was");
     }
 
     // With no window manager to keep the window on the screen, it keeps itself there when

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -37,6 +38,17 @@ bool WaitForExit(pid_t pid, int timeoutMs) {
         const pid_t done = waitpid(pid, nullptr, WNOHANG);
         if (done == pid || (done < 0 && errno == ECHILD)) return true;
         QThread::msleep(10);
+    }
+    return false;
+}
+
+// Whether the condition comes true while the process runs, within the time to start.
+bool AwaitWhileRunning(ChildProcess& process, const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kStartTimeoutMs && process.Running()) {
+        if (condition()) return true;
+        QThread::msleep(20);
     }
     return false;
 }
@@ -192,14 +204,11 @@ HostileOwner::~HostileOwner() {
 
 bool HostileOwner::ok() {
     QFile said(QString::fromStdString(output_));
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kStartTimeoutMs && process_.Running()) {
-        if (said.open(QIODevice::ReadOnly) && said.readAll().startsWith("ready")) return true;
+    return AwaitWhileRunning(process_, [&] {
+        const bool ready = said.open(QIODevice::ReadOnly) && said.readAll().startsWith("ready");
         said.close();
-        QThread::msleep(20);
-    }
-    return false;
+        return ready;
+    });
 }
 
 void HostileOwner::Arm() {
@@ -294,16 +303,10 @@ WaylandCompositor::WaylandCompositor(const VirtualScreen& screen, int scale)
                       "--scale=" + std::to_string(scale), "--socket=paint"},
                      {"DISPLAY=" + screen.display(), "XDG_RUNTIME_DIR=" + runtimeDir_});
     const std::string socket = runtimeDir_ + "/paint";
-    QElapsedTimer timer;
-    timer.start();
-    while (weston_.Running() && timer.elapsed() < kStartTimeoutMs) {
-        if (access(socket.c_str(), F_OK) == 0) {
-            socket_ = "paint";
-            return;
-        }
-        QThread::msleep(20);
-    }
-    weston_.Stop();
+    if (AwaitWhileRunning(weston_, [&] { return access(socket.c_str(), F_OK) == 0; }))
+        socket_ = "paint";
+    else
+        weston_.Stop();
 }
 
 WaylandCompositor::~WaylandCompositor() {
@@ -369,13 +372,7 @@ bool ProgramWindow::OpenScreen(const VirtualScreen& screen) {
 }
 
 bool ProgramWindow::Await(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kStartTimeoutMs && program_.Running()) {
-        if (condition()) return true;
-        QThread::msleep(20);
-    }
-    return false;
+    return AwaitWhileRunning(program_, condition);
 }
 
 void ProgramWindow::AwaitWhitePicture() {
