@@ -3,8 +3,12 @@
 // sequence of actions found that still fails; PAINT_FUZZ_REPLAY replays such a sequence.
 //
 //   PAINT_FUZZ_EVENTS=10000000 PAINT_FUZZ_SEED=42 build/tests/tst_fuzz
+//
+// The seed is fixed unless PAINT_FUZZ_SEED names one ("random" for a fresh one).
 #include "support/formdriver.h"
 #include "support/pixels.h"
+#include "support/seed.h"
+#include "support/shrink.h"
 #include "support/testmain.h"
 
 #include <QElapsedTimer>
@@ -271,24 +275,6 @@ std::pair<qsizetype, QString> FirstFailure(const Actions& actions) {
     return {-1, {}};
 }
 
-// Removes ever smaller runs of actions while the sequence still fails (delta debugging),
-// within a time budget.
-Actions Shrink(Actions failing) {
-    QElapsedTimer budget;
-    budget.start();
-    for (qsizetype run = failing.size() / 2; run >= 1 && budget.elapsed() < 60000; run /= 2) {
-        for (qsizetype start = 0; start < failing.size() && budget.elapsed() < 60000;) {
-            Actions shorter = failing;
-            shorter.remove(start, std::min(run, failing.size() - start));
-            if (auto [index, why] = FirstFailure(shorter); index >= 0)
-                failing = shorter.mid(0, index + 1);
-            else
-                start += run;
-        }
-    }
-    return failing;
-}
-
 // Right-clicking the text box opens its menu, which runs an event loop of its own; it is
 // closed again at once, so that the input can go on.
 void CloseMenus() {
@@ -326,9 +312,7 @@ private slots:
             const qint64 count = qEnvironmentVariableIsSet("PAINT_FUZZ_EVENTS")
                                      ? qgetenv("PAINT_FUZZ_EVENTS").toLongLong()
                                      : 100000;
-            seed = qEnvironmentVariableIsSet("PAINT_FUZZ_SEED")
-                       ? qgetenv("PAINT_FUZZ_SEED").toULongLong()
-                       : QRandomGenerator::system()->generate64();
+            seed = SeedFromEnvironment("PAINT_FUZZ_SEED", 1);
             qInfo("seed %llu, %lld actions (PAINT_FUZZ_SEED, PAINT_FUZZ_EVENTS)", seed, count);
             actions = Generate(seed, count);
         }
@@ -350,7 +334,13 @@ private slots:
         qInfo("%lld actions in %lld ms, resident size grew %lld KiB after warm-up",
               qlonglong(played), timer.elapsed(), grown / 1024);
         if (failure.first >= 0) {
-            const Actions shortest = Shrink(actions.mid(0, failure.first + 1));
+            const Actions shortest = ShrinkFailing<Action>(
+                actions, failure.first + 1,
+                [](const Actions& a) -> std::optional<qsizetype> {
+                    if (const qsizetype index = FirstFailure(a).first; index >= 0) return index + 1;
+                    return std::nullopt;
+                },
+                60000);
             QFAIL(qPrintable(QString("seed %1: action %2 failed: %3\nshortest failing sequence "
                                      "(%4 actions; replay with PAINT_FUZZ_REPLAY):\n%5")
                                  .arg(seed)

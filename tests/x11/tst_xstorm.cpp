@@ -10,12 +10,15 @@
 // swatch colour, and the screen the same once the whole window is painted afresh. A failure
 // prints the seed and the shortest sequence found that still fails;
 //   PAINT_STORM_SEED=N  PAINT_STORM_SECONDS=S  PAINT_STORM_REPLAY="actions"
-// choose the seed, the length of each storm, or replay a sequence.
+// choose the seed, the length of each storm, or replay a sequence. Each row's seed is fixed,
+// so that every run of a commit sends the same actions; PAINT_STORM_SEED=random takes a fresh
+// one (scripts/soak does, again and again).
 #include "places.h"
 #include "support/pixels.h"
+#include "support/seed.h"
+#include "support/shrink.h"
 #include "xsession.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -189,26 +192,37 @@ Played Play(const VirtualScreen& screen, ProgramWindow& paint, const Actions& ac
     return played;
 }
 
+// Two points of the picture that no control covers. A text box placed from a press on the
+// picture has its top-left corner at the press: one that covers the first starts in the gap
+// between CLEAR and "ceruzka", right of the second; one that covers the second starts in the
+// column beside the track bar, below the first. So no such box covers both.
+constexpr QPoint kOffAnyBox[] = {{44, 32}, {24, 272}};
+
 // Puts the program where its whole picture can be seen: the window back at its place and
-// size, the pointer away (no tooltip, no hover), no menu open, and the text box, if shown,
-// made empty by a text-box drag up and left. Clicking "text" twice, with that drag after
-// each click, does it whether or not the tool was down, and draws nothing either way.
+// size, no menu open, the pointer away (no tooltip, no hover), and the text box, if shown,
+// out of the way. The box lies above most controls, "text" among them, and can lie anywhere;
+// so the text tool is chosen from the keyboard, from "ciara", which lies above the box: a
+// click on it (whatever it does to "ciara") and five Tabs on round to CLEAR and to "text",
+// where Space leaves "text" down either way. A click at a point no box covers then places the
+// box there with no size. A box placed from a press away from the picture, another button
+// held, can cover both points and the whole window: there the clicks land in it, and its text
+// is deleted so that only its white shows, the focus moved on so that no caret blinks.
 void Tidy(ProgramWindow& paint) {
     paint.Map();
     paint.MoveWindow(kHome);
     paint.Resize(kClientSize.width(), kClientSize.height());
     paint.Key(XK_Escape);
     paint.Key(XK_Escape);
-    for (int i = 0; i < 2; ++i) {
-        paint.Click(kText);
-        paint.MoveTo({220, 220});
-        paint.Press(1);
-        paint.MoveTo({120, 120});
-        paint.Release(1);
-        QTest::qSleep(600); // past the double-click time, so the next click is a single one
-    }
+    paint.Click(kLine);
+    for (int i = 0; i < 5; ++i)
+        paint.Key(XK_Tab);
+    paint.Key(XK_space);
+    for (const QPoint at : kOffAnyBox)
+        paint.Click(at);
+    paint.Chord(XK_Control_L, XK_a);
+    paint.Key(XK_Delete);
+    paint.Key(XK_Tab);
     paint.MoveToOnScreen(kAway);
-    QTest::qSleep(300);
 }
 
 // What is wrong with the program after a storm, or nothing.
@@ -225,21 +239,22 @@ std::optional<QString> Check(ProgramWindow& paint) {
         qInfo("the program was busy for %.1f s after the storm", behind.elapsed() / 1000.0);
     Tidy(paint);
     if (!paint.Alive()) return "the program ended while being tidied";
-    // Responsive: a click on "pero" shows on the screen, and a second one takes it back.
-    const QRect pero(0, 274, 34, 30);
-    const QImage before = paint.Grab().copy(pero);
-    paint.Click(kPen);
+    // Responsive: a click on "ciara" (which no text box covers) shows on the screen, and a
+    // second one takes it back.
+    const QRect ciara(104, 0, 50, 33);
+    const QImage before = paint.Grab().copy(ciara);
+    paint.Click(kLine);
     paint.MoveToOnScreen(kAway);
     // Idle is not done: a paste from an owner that quit without answering holds the program
     // for Qt's 5 s wait for the answer, with no processor time used.
-    if (!paint.WaitFor([&](const QImage& i) { return i.copy(pero) != before; }, 15000))
-        return "the program does not answer: a click on pero shows nothing";
+    if (!paint.WaitFor([&](const QImage& i) { return i.copy(ciara) != before; }, 15000))
+        return "the program does not answer: a click on ciara shows nothing";
     QTest::qSleep(600); // past the double-click time, so the next click is a single one
-    const QImage clicked = paint.Grab().copy(pero);
-    paint.Click(kPen);
+    const QImage clicked = paint.Grab().copy(ciara);
+    paint.Click(kLine);
     paint.MoveToOnScreen(kAway);
-    if (!paint.WaitFor([&](const QImage& i) { return i.copy(pero) != clicked; }, 10000))
-        return "the program does not answer: pero does not come up again";
+    if (!paint.WaitFor([&](const QImage& i) { return i.copy(ciara) != clicked; }, 10000))
+        return "the program does not answer: ciara does not come up again";
     paint.Settle();
 
     const QImage shown = paint.Grab().copy(kPictureInView);
@@ -262,40 +277,16 @@ std::optional<QString> Check(ProgramWindow& paint) {
     return std::nullopt;
 }
 
-// Whether this sequence, on a fresh program, fails: ends the program, or, when more than
-// that is asked, leaves it failing a check.
-bool Fails(const VirtualScreen& screen, const Actions& actions, bool endsOnly) {
+// How many of the actions had been played when this sequence, on a fresh program, failed:
+// ended the program, or, when more than that is asked, left it failing a check.
+std::optional<qsizetype> FailsAfter(const VirtualScreen& screen, const Actions& actions,
+                                    bool endsOnly) {
     ProgramWindow paint(screen, PAINT_EXECUTABLE);
-    if (!paint.ok()) return false;
+    if (!paint.ok()) return std::nullopt;
     const Played played = Play(screen, paint, actions);
-    return !played.alive || (!endsOnly && Check(paint).has_value());
-}
-
-// The shortest sequence found, within a time budget, that still fails. What leads to a
-// failure is mostly what came just before it: first the shortest tail of the sequence up to
-// the failure that fails on its own, then pieces of that left out while it still fails.
-Actions Shrink(const VirtualScreen& screen, Actions actions, qsizetype failedBy, bool endsOnly) {
-    QElapsedTimer budget;
-    budget.start();
-    constexpr qint64 kBudgetMs = 150000;
-    auto fails = [&](const Actions& a) { return Fails(screen, a, endsOnly); };
-    actions = actions.first(std::min(failedBy, actions.size()));
-    for (qsizetype tail = 16; tail < actions.size() && budget.elapsed() < kBudgetMs; tail *= 2)
-        if (fails(actions.last(tail))) {
-            actions = actions.last(tail);
-            break;
-        }
-    for (qsizetype piece = actions.size() / 2; piece >= 1 && budget.elapsed() < kBudgetMs;
-         piece /= 2)
-        for (qsizetype at = 0; at + piece <= actions.size() && budget.elapsed() < kBudgetMs;) {
-            Actions without = actions;
-            without.remove(at, piece);
-            if (fails(without))
-                actions = without;
-            else
-                at += piece;
-        }
-    return actions;
+    if (!played.alive) return played.upTo;
+    if (!endsOnly && Check(paint)) return actions.size();
+    return std::nullopt;
 }
 
 int EnvNumber(const char* name, int otherwise) {
@@ -312,13 +303,29 @@ private slots:
     void storm_data() {
         QTest::addColumn<bool>("selectionOwned");
         QTest::addColumn<bool>("hostileOwners");
-        QTest::newRow("nothing copied") << false << false;
-        QTest::newRow("text copied by another program") << true << false;
-        QTest::newRow("copied from programs that quit mid-paste") << false << true;
+        QTest::addColumn<quint64>("seed");     // of the storm, unless PAINT_STORM_SEED says
+        QTest::addColumn<QString>("sequence"); // played instead of a storm
+        QTest::newRow("nothing copied") << false << false << quint64(71062) << QString();
+        QTest::newRow("text copied by another program")
+            << true << false << quint64(2001) << QString();
+        QTest::newRow("copied from programs that quit mid-paste")
+            << false << true << quint64(7) << QString();
+        // Sequences that leave the text box where the check must still see the picture.
+        QTest::newRow("text box over the middle")
+            << false << false << quint64(0)
+            << QString("M@297,16 P1 R1 M@30,40 P1 M@200,150 M@390,270 R1");
+        QTest::newRow("text box over the whole picture in view")
+            << false << false << quint64(0) << QString("M@297,16 P1 R1 M@25,33 P1 M@900,700 R1");
+        // Pressed again away from the picture while held: the box's corner is off the window.
+        QTest::newRow("text box over the whole window")
+            << false << false << quint64(0)
+            << QString("M@297,16 P1 R1 M@200,150 P1 M@-300,-200 P3 M@1100,900 R3 R1");
     }
     void storm() {
         QFETCH(bool, selectionOwned);
         QFETCH(bool, hostileOwners);
+        QFETCH(quint64, seed);
+        QFETCH(QString, sequence);
         VirtualScreen screen;
         QVERIFY2(screen.ok(), "Xvfb did not start (is the xvfb package installed?)");
         std::optional<SelectionOwner> owner;
@@ -327,10 +334,10 @@ private slots:
             owner.emplace(screen, QByteArray("pasted words ").repeated(230));
             QVERIFY2(owner->ok(), "xclip could not take the selection (is xclip installed?)");
         }
-        const quint64 seed = quint64(
-            EnvNumber("PAINT_STORM_SEED", int(QDateTime::currentSecsSinceEpoch() % 100000)));
+        seed = SeedFromEnvironment("PAINT_STORM_SEED", seed);
         const int seconds = EnvNumber("PAINT_STORM_SECONDS", 25);
-        const QString replay = qEnvironmentVariable("PAINT_STORM_REPLAY");
+        const QString replay =
+            sequence.isEmpty() ? qEnvironmentVariable("PAINT_STORM_REPLAY") : sequence;
 
         ProgramWindow paint(screen, PAINT_EXECUTABLE);
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
@@ -352,21 +359,30 @@ private slots:
         }
         const std::optional<QString> wrong =
             played.alive ? Check(paint) : std::optional<QString>("the program ended");
-        qInfo("seed %llu: %lld actions (%lld new owners) in %.1f s", seed, qlonglong(sent.size()),
-              qlonglong(sent.filter(QRegularExpression("^O:")).size()), elapsed.elapsed() / 1000.0);
+        qInfo("%s: %lld actions (%lld new owners) in %.1f s",
+              replay.isEmpty() ? qPrintable(QString("seed %1").arg(seed)) : "replayed",
+              qlonglong(sent.size()), qlonglong(sent.filter(QRegularExpression("^O:")).size()),
+              elapsed.elapsed() / 1000.0);
         if (wrong) {
             const QString state = paint.State();
             const QString shot = paint.SaveShot(QString("storm-%1").arg(seed));
-            const Actions shortest = qEnvironmentVariableIsSet("PAINT_STORM_NO_SHRINK")
-                                         ? sent
-                                         : Shrink(screen, sent, played.upTo, !played.alive);
+            const bool endsOnly = !played.alive;
+            const Actions shortest =
+                qEnvironmentVariableIsSet("PAINT_STORM_NO_SHRINK")
+                    ? sent
+                    : ShrinkFailing<Action>(
+                          sent, played.upTo,
+                          [&](const Actions& a) { return FailsAfter(screen, a, endsOnly); },
+                          150000);
             QFAIL(qPrintable(QString("%1 (seed %2, screenshot %3); shortest failing sequence "
-                                     "found, %4 actions:\nPAINT_STORM_REPLAY=\"%5\"")
+                                     "found, %4 actions:\nPAINT_STORM_REPLAY=\"%5\" %6 'storm:%7'")
                                  .arg(*wrong + "; the window is " + state)
                                  .arg(seed)
                                  .arg(shot)
                                  .arg(shortest.size())
-                                 .arg(shortest.join(' '))));
+                                 .arg(shortest.join(' '))
+                                 .arg(QCoreApplication::applicationFilePath())
+                                 .arg(QTest::currentDataTag())));
         }
     }
 };
