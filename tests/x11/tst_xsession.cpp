@@ -3,9 +3,9 @@
 // controls, the mouse grab outside the window, every motion drawn, focus and keyboard.
 #include "places.h"
 #include "support/pixels.h"
+#include "support/wait.h"
 #include "xsession.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
 #include <X11/keysym.h>
@@ -37,14 +37,9 @@ QString Difference(const QImage& a, const QImage& b) {
         .arg(where.height());
 }
 
-// Polls until the condition holds (true) or the time runs out: a window manager answers in
-// its own time.
+// A window manager answers in its own time.
 bool Await(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < timeoutMs)
-        QTest::qSleep(20);
-    return condition();
+    return WaitUntil(condition, timeoutMs);
 }
 
 // The screen of an Xvfb size such as "1024x768x24".
@@ -544,10 +539,7 @@ private slots:
         QFETCH(QSize, requested);
         QFETCH(QSize, held);
         paint->Resize(requested.width(), requested.height());
-        QElapsedTimer waited;
-        waited.start();
-        while (paint->Size() != held && waited.elapsed() < 5000)
-            QTest::qSleep(20);
+        Await([&] { return paint->Size() == held; });
         QCOMPARE(paint->Size(), held);
         paint->Click(kLine); // and it still draws
         paint->Drag({P(300, 20), P(370, 20)});

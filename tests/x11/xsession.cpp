@@ -2,6 +2,7 @@
 
 #include "places.h"
 #include "support/pixels.h"
+#include "support/wait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -32,25 +34,63 @@ namespace {
 constexpr int kStartTimeoutMs = 10000;
 
 bool WaitForExit(pid_t pid, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const pid_t done = waitpid(pid, nullptr, WNOHANG);
-        if (done == pid || (done < 0 && errno == ECHILD)) return true;
-        QThread::msleep(10);
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+            const pid_t done = waitpid(pid, nullptr, WNOHANG);
+            return done == pid || (done < 0 && errno == ECHILD);
+        },
+        timeoutMs, 10);
 }
 
 // Whether the condition comes true while the process runs, within the time to start.
 bool AwaitWhileRunning(ChildProcess& process, const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kStartTimeoutMs && process.Running()) {
-        if (condition()) return true;
-        QThread::msleep(20);
-    }
-    return false;
+    bool met = false;
+    WaitUntil([&] { return !process.Running() || (met = condition()); }, kStartTimeoutMs);
+    return met;
+}
+
+// Whether something on the display holds all these selections, as a selection owner or a
+// window manager (WM_S0) does once it serves them.
+bool SelectionsOwned(const std::string& display, std::initializer_list<const char*> selections) {
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return false;
+    bool owned = true;
+    for (const char* selection : selections)
+        owned = owned &&
+                XGetSelectionOwner(connection, XInternAtom(connection, selection, False)) != None;
+    XCloseDisplay(connection);
+    return owned;
+}
+
+// Whether a window manager runs on the display: it holds WM_S0 and has named, on the root,
+// the window that shows it is there (_NET_SUPPORTING_WM_CHECK), as it does once it manages
+// the screen.
+bool ManagesTheScreen(const std::string& display) {
+    if (!SelectionsOwned(display, {"WM_S0"})) return false;
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool named =
+        XGetWindowProperty(connection, DefaultRootWindow(connection),
+                           XInternAtom(connection, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
+        count == 1;
+    if (data) XFree(data);
+    XCloseDisplay(connection);
+    return named;
+}
+
+// The display numbers the X tests may take: PAINT_X_DISPLAYS=230-239 keeps them to that
+// range, away from other X servers; by default Xvfb takes the lowest free one.
+std::optional<std::pair<int, int>> DisplayRange() {
+    const QStringList range = qEnvironmentVariable("PAINT_X_DISPLAYS").split('-');
+    bool firstOk = false, lastOk = false;
+    const int first = range.value(0).toInt(&firstOk), last = range.value(1).toInt(&lastOk);
+    if (range.size() != 2 || !firstOk || !lastOk || first < 0 || last < first) return std::nullopt;
+    return std::pair{first, last};
 }
 
 } // namespace
@@ -138,12 +178,24 @@ void ChildProcess::Stop() {
 }
 
 VirtualScreen::VirtualScreen(const char* size) {
+    if (const auto range = DisplayRange()) {
+        for (int number = range->first; number <= range->second && !ok(); ++number)
+            Start(size, ":" + std::to_string(number));
+        if (!ok()) qWarning("no display of PAINT_X_DISPLAYS was free");
+    } else
+        Start(size, {});
+}
+
+void VirtualScreen::Start(const char* size, const std::string& display) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    // Xvfb writes the display number it chose to the descriptor it is given.
-    server_ = ChildProcess({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size,
-                            "-nolisten", "tcp", "-noreset"},
-                           {}, fds[1]);
+    // Xvfb writes the display number it chose, or was given, to the descriptor once it
+    // listens; where the display is taken, it ends instead.
+    std::vector<std::string> command{"Xvfb"};
+    if (!display.empty()) command.push_back(display);
+    command.insert(command.end(), {"-displayfd", std::to_string(fds[1]), "-screen", "0", size,
+                                   "-nolisten", "tcp", "-noreset"});
+    server_ = ChildProcess(command, {}, fds[1]);
     close(fds[1]);
     std::string number;
     pollfd readable{fds[0], POLLIN, 0};
@@ -175,7 +227,12 @@ SelectionOwner::SelectionOwner(const VirtualScreen& screen, const QByteArray& te
         owners_.emplace_back(
             std::vector<std::string>{"xclip", "-quiet", "-selection", selection, "-i", name},
             std::vector<std::string>{"DISPLAY=" + screen.display()});
-    QThread::msleep(200); // until both have taken their selection
+    // Until both have taken their selection.
+    WaitUntil(
+        [&] {
+            return SelectionsOwned(screen.display(), {"PRIMARY", "CLIPBOARD"});
+        },
+        kStartTimeoutMs);
 }
 
 SelectionOwner::~SelectionOwner() {
@@ -226,12 +283,15 @@ WindowManager::WindowManager(const VirtualScreen& screen, const std::string& nam
         // GTK's bridge to assistive technology would start a bus of its own that outlives it.
         environment.insert(environment.end(),
                            {"DBUS_SESSION_BUS_ADDRESS=" + address, "NO_AT_BRIDGE=1"});
-        QThread::msleep(200); // until the bus listens
+        const std::string socket = busDir_ + "/bus";
+        AwaitWhileRunning(bus_, [&] { return access(socket.c_str(), F_OK) == 0; });
     }
     std::vector<std::string> command{name};
     if (name == "xfwm4") command.push_back("--compositor=off");
     process_ = ChildProcess(command, environment);
-    QThread::msleep(name == "xfwm4" ? 1500 : 500); // until it manages the screen
+    // Until it manages the screen: it holds the window manager's selection, and has said
+    // which window of its own shows it is there.
+    AwaitWhileRunning(process_, [&] { return ManagesTheScreen(screen.display()); });
 }
 
 WindowManager::~WindowManager() {
@@ -427,16 +487,11 @@ ProgramWindow::ProgramWindow(const WaylandCompositor& compositor, const std::str
         return;
     }
     // An earlier program's window may show until the compositor has taken in that it ended.
-    QElapsedTimer gone;
-    gone.start();
     const int scale = compositor.scale();
-    while (FindLastSwatch(Grab(), scale)) {
-        if (gone.elapsed() > kStartTimeoutMs) {
-            window_ = 0;
-            error_ = "an earlier program's window stays on the compositor's output";
-            return;
-        }
-        QThread::msleep(20);
+    if (!WaitUntil([&] { return !FindLastSwatch(Grab(), scale); }, kStartTimeoutMs)) {
+        window_ = 0;
+        error_ = "an earlier program's window stays on the compositor's output";
+        return;
     }
     std::vector<std::string> env = compositor.ClientEnvironment();
     env.insert(env.end(), environment.begin(), environment.end());
@@ -640,16 +695,11 @@ QImage ProgramWindow::Grab() const {
 
 bool ProgramWindow::WaitFor(const std::function<bool(const QImage&)>& condition,
                             int timeoutMs) const {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        if (condition(Grab())) return true;
-        QThread::msleep(20);
-    } while (timer.elapsed() < timeoutMs);
-    return false;
+    return WaitUntil([&] { return condition(Grab()); }, timeoutMs);
 }
 
 void ProgramWindow::Settle() const {
+    // A fixed time on purpose: what is checked after it is that nothing more happens.
     QThread::msleep(300);
 }
 

@@ -34,7 +34,8 @@ private:
     pid_t pid_ = -1;
 };
 
-// An Xvfb server of our own, on a display number it picked itself as free.
+// An Xvfb server of our own, on a display number it picked itself as free (within
+// PAINT_X_DISPLAYS, "230-239" say, where that is set).
 class VirtualScreen {
 public:
     explicit VirtualScreen(const char* size = "2400x1400x24"); // check ok() afterwards
@@ -47,6 +48,8 @@ public:
     bool Resize(QSize size) const;
 
 private:
+    void Start(const char* size, const std::string& display); // empty: the lowest free one
+
     ChildProcess server_;
     std::string display_;
 };
