@@ -3,6 +3,7 @@
 #include "widgets/application.h"
 
 #include <QIcon>
+#include <csignal>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -12,6 +13,14 @@ int main(int argc, char** argv) {
     // for the server to finish with one piece before it paints the next, a round trip per
     // motion; a plain request costs a copy of a few hundred bytes instead.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    // The program keeps nothing between runs, so it has nothing to tell a session manager;
+    // and one that accepts the connection and never answers would hold the application
+    // object's constructor for ever (Qt 6.4's xcb session manager waits in
+    // SmcOpenConnection). So none is asked.
+    qunsetenv("SESSION_MANAGER");
+    // A peer that goes away mid-write (a session manager, a clipboard owner) must not end
+    // the program: the write fails instead, and Qt reports a broken display connection itself.
+    std::signal(SIGPIPE, SIG_IGN);
     auto explainer = std::make_unique<DisplayFailureExplainer>(argc, argv);
     TApplication Application(argc, argv); // takes Qt's own options out of argv
     explainer.reset();

@@ -6,10 +6,12 @@
 #include "unit1.h"
 #include "widgets/application.h"
 
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -74,6 +76,12 @@ const Text kBox[] = {
      "%1\n\nPokračovať, alebo program ukončiť?"},
     {"Continue", "Continue", "Pokračovať"}, {"End program", "End program", "Ukončiť program"},
 };
+// Qt's own texts, from Qt's translations (qt6-translations-l10n): the text box's menu.
+const Text kMenu[] = {
+    {"undo", "&Undo", "&Späť"}, {"redo", "&Redo", "&Znovu"}, {"cut", "Cu&t", "Vys&trihnúť"},
+    {"copy", "&Copy", "&Kopírovať"}, {"paste", "&Paste", "&Vložiť"},
+    {"delete", "Delete", "Zmazať"}, {"select all", "Select All", "Vybrať všetko"},
+};
 const Text kMessages[] = {
     {"--help", "Usage: paint [OPTION]...", "Použitie: paint [VOĽBA]..."},
     {"--frobnicate", "paint: unknown argument \"--frobnicate\"; paint opens no files (see paint --help)",
@@ -109,6 +117,11 @@ int SayEveryText(int argc, char** argv) {
         {"horizontal", form.Memo1->horizontalScrollBar()}};
     for (const auto& [part, widget] : memoParts)
         std::printf("Memo1 %s\t%s\n", part, qPrintable(widget->accessibleName()));
+    // Qt's own texts: the text box's menu.
+    const std::unique_ptr<QMenu> menu(form.Memo1->createStandardContextMenu());
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            std::printf("menu\t%s\n", qPrintable(action->text().section('\t', 0, 0)));
     for (const Text& text : kBox)
         std::printf(
             "box\t%s\n",
@@ -147,11 +160,13 @@ private slots:
         const QString said = Said(QCoreApplication::applicationFilePath(), {kChild},
                                   InLocale(lang) << "QT_QPA_PLATFORM=offscreen");
         QHash<QString, QStringList> lines;
-        QStringList box;
+        QStringList box, menu;
         for (const QString& line : said.split('\n', Qt::SkipEmptyParts)) {
             const QStringList fields = line.split('\t');
             if (fields[0] == "box")
                 box << fields.value(1).replace("\\n", "\n");
+            else if (fields[0] == "menu")
+                menu << fields.value(1);
             else
                 lines[fields[0]] = fields;
         }
@@ -177,6 +192,10 @@ private slots:
         for (const Text& text : kBox)
             expectedBox << pick(text);
         QCOMPARE(box, expectedBox);
+        QStringList expectedMenu;
+        for (const Text& text : kMenu)
+            expectedMenu << pick(text);
+        QCOMPARE(menu, expectedMenu);
 
         // The program's own messages, before any window.
         for (const Text& message : kMessages) {

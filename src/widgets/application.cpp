@@ -4,6 +4,7 @@
 #include "widgets/shape.h"
 
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +18,18 @@ QTranslator& ProgramTranslations() {
     return translations;
 }
 
+namespace {
+// Qt's own texts (the text box's menu, the standard buttons) in the user's language, from
+// Qt's translations where they are installed (qt6-translations-l10n).
+QTranslator& QtTranslations() {
+    static QTranslator translations;
+    [[maybe_unused]] static const bool loaded =
+        translations.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    return translations;
+}
+} // namespace
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The xcb platform switches motion compression on while QApplication is constructed;
     // a pencil stroke must follow every motion, so it is switched off again here.
@@ -24,6 +37,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The program's texts in the user's language where there is a translation (the captions
     // and the window's title are the same in every language).
     if (!ProgramTranslations().isEmpty()) installTranslator(&ProgramTranslations());
+    if (!QtTranslations().isEmpty()) installTranslator(&QtTranslations());
     InstallShapeAccessibility();
     InstallImageAccessibility();
     InstallFormAccessibility();

@@ -1,12 +1,15 @@
 #include "widgets/form.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <xcb/xproto.h>
 
 namespace {
 
@@ -57,6 +60,34 @@ void InstallFormAccessibility() {
 }
 
 TForm::TForm() = default;
+
+bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
+    const WId window = internalWinId();
+    if (eventType != "xcb_generic_event_t" || !window) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & ~0x80) {
+    case XCB_DESTROY_NOTIFY:
+        if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window)
+            QCoreApplication::exit(0);
+        return false;
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* configured = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (configured->window != window) return false;
+        // In the screen's pixels, as the event gives the size.
+        const qreal scale = devicePixelRatioF();
+        const QSize largest = maximumSize();
+        const QSize given(int(std::floor(configured->width / scale)),
+                          int(std::floor(configured->height / scale)));
+        if (given.width() <= largest.width() && given.height() <= largest.height()) return false;
+        // Asked back to the largest size at once; the server's answer to that is the
+        // configuration Qt sees.
+        windowHandle()->resize(given.boundedTo(largest));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
 
 void TForm::showEvent(QShowEvent* event) {
     if (QWindow* handle = windowHandle(); handle && !followingScreen_) {

@@ -20,7 +20,12 @@ void InstallFormAccessibility();
 //
 // It never grows beyond that desktop. A window manager keeps to the largest size the window
 // declares; a bare X server, or a script resizing the window, need not, so a larger size
-// the window is given is taken back at once, before anything is painted at that size.
+// the window is given is taken back at once, before anything is painted at that size. On X11
+// such a size is taken back before Qt hears of it at all: a program behind with its events
+// would otherwise make a backing store of it first, gigabytes for the largest X allows.
+//
+// Where another program destroys the window on X11, the program ends as when it is closed,
+// rather than going on with no window to close.
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +36,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void FitOnScreen();

@@ -25,7 +25,12 @@ xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" dbus-run-session -- bash -
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!
     trap "kill \${paint:-} \${orca:-} \${wm:-} \$launcher 2>/dev/null || true" EXIT
-    sleep 0.5
+    # Until the accessibility bus answers: the program and Orca look for it as they start.
+    for _ in $(seq 100); do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+            org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+        sleep 0.1
+    done
     openbox >/dev/null 2>&1 &
     wm=$!
     /usr/bin/python3 /usr/bin/orca -u "$2/prefs" --debug-file "$2/orca-debug" >"$2/orca.log" 2>&1 &

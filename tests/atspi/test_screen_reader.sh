@@ -9,7 +9,12 @@ exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" dbus-run-session -- b
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!
     trap "kill \$launcher \${paint:-} 2>/dev/null || true" EXIT
-    sleep 0.5
+    # Until the accessibility bus answers: the program and Orca look for it as they start.
+    for _ in $(seq 100); do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+            org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+        sleep 0.1
+    done
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$1" >/dev/null 2>&1 &
     paint=$!
     /usr/bin/python3 "$2"

@@ -27,7 +27,10 @@ for package in libqt6core6 libqt6gui6 libqt6widgets6 fonts-dejavu-core; do
     grep -q "$package" <<<"$depends" || fail "Depends ($depends) does not name $package"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "not in section graphics"
-grep -q qt6-wayland <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "qt6-wayland is not recommended"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in qt6-wayland qt6-gtk-platformtheme qt6-translations-l10n; do
+    grep -q "$package" <<<"$recommends" || fail "Recommends ($recommends) does not name $package"
+done
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop entry rejected"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/as.log" 2>&1 ||

@@ -26,7 +26,7 @@ env -u DISPLAY WAYLAND_DISPLAY=paint-test QT_QPA_PLATFORM=wayland "$program" \
     >"$runtime/paint.log" 2>&1 &
 paint=$!
 pids+=($paint)
-sleep 2
+sleep 2 # a fixed time on purpose: what is checked is that the program is still running after it
 kill -0 "$paint" 2>/dev/null || fail "the program ended on Wayland"
 if grep -v -e '^QStandardPaths' -e '^qt\.qpa\.wayland' "$runtime/paint.log" | grep -q .; then
     fail "the program complained on Wayland"

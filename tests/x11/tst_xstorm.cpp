@@ -357,12 +357,13 @@ private slots:
                 played = {now.alive, sent.size()};
             }
         }
+        const long peakKiB = paint.PeakResidentKiB();
         const std::optional<QString> wrong =
             played.alive ? Check(paint) : std::optional<QString>("the program ended");
-        qInfo("%s: %lld actions (%lld new owners) in %.1f s",
+        qInfo("%s: %lld actions (%lld new owners) in %.1f s, the program's peak memory %ld MiB",
               replay.isEmpty() ? qPrintable(QString("seed %1").arg(seed)) : "replayed",
               qlonglong(sent.size()), qlonglong(sent.filter(QRegularExpression("^O:")).size()),
-              elapsed.elapsed() / 1000.0);
+              elapsed.elapsed() / 1000.0, peakKiB / 1024);
         if (wrong) {
             const QString state = paint.State();
             const QString shot = paint.SaveShot(QString("storm-%1").arg(seed));

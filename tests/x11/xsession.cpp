@@ -154,7 +154,11 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
 }
 
 bool ChildProcess::Running() {
-    return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+    if (pid_ <= 0) return false;
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) status_ = status;
+    return done == 0;
 }
 
 long ChildProcess::CpuTicks() const {
@@ -170,6 +174,7 @@ long ChildProcess::CpuTicks() const {
 void ChildProcess::Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
+    kill(pid_, SIGCONT); // where it was stopped, so that it can take the signal
     if (!WaitForExit(pid_, 3000)) {
         kill(pid_, SIGKILL);
         WaitForExit(pid_, 3000);
@@ -631,6 +636,27 @@ void ProgramWindow::SetMaximised(bool maximised) {
 void ProgramWindow::Unmap() {
     XUnmapWindow(display_, window_);
     Sync();
+}
+
+void ProgramWindow::Destroy() {
+    XDestroyWindow(display_, window_);
+    Sync();
+}
+
+void ProgramWindow::Pause() {
+    if (program_.pid() > 0) kill(program_.pid(), SIGSTOP);
+}
+
+void ProgramWindow::Resume() {
+    if (program_.pid() > 0) kill(program_.pid(), SIGCONT);
+}
+
+long ProgramWindow::PeakResidentKiB() const {
+    QFile status(QString("/proc/%1/status").arg(program_.pid()));
+    if (program_.pid() <= 0 || !status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 void ProgramWindow::Map() {

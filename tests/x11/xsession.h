@@ -27,11 +27,15 @@ public:
 
     pid_t pid() const { return pid_; }
     bool Running();
+    // How it ended (as waitpid(2) tells, WIFEXITED and the like), once Running() has seen it
+    // end; -1 before.
+    int WaitStatus() const { return status_; }
     long CpuTicks() const; // the processor time it has used so far, in clock ticks
     void Stop();
 
 private:
     pid_t pid_ = -1;
+    int status_ = -1;
 };
 
 // An Xvfb server of our own, on a display number it picked itself as free (within
@@ -151,6 +155,12 @@ public:
 
     bool ok() const { return window_ != 0; }
     bool Alive() { return program_.Running(); }
+    int WaitStatus() const { return program_.WaitStatus(); } // once Alive() has seen it end
+    // The program stopped (SIGSTOP) and let go on: whatever comes meanwhile waits for it, as
+    // for a program far behind with its events.
+    void Pause();
+    void Resume();
+    long PeakResidentKiB() const; // the most memory it has held at once (VmHWM), or -1
     long CpuTicks() const { return program_.CpuTicks(); } // processor time used, clock ticks
     QString error() const { return error_; }
 
@@ -174,6 +184,7 @@ public:
     void SetMaximised(bool maximised); // asks the window manager, as a title bar's button does
     void Unmap();
     void Map();
+    void Destroy(); // XDestroyWindow, as another program may
     void Press(int button);
     void Release(int button);
     void Click(QPoint at, int button = 1);
