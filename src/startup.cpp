@@ -88,12 +88,20 @@ const QtOption* QtOptionNamed(const char* argument) {
     return nullptr;
 }
 
+// Refuses an argument that is not ours, saying what it is taken for.
 int Refuse(const char* argument) {
-    Print(stderr,
-          Tr(QT_TRANSLATE_NOOP(
-                 "paint",
-                 "paint: unknown argument \"%1\"; paint opens no files (see paint --help)\n"))
-              .arg(QString::fromLocal8Bit(argument)));
+    const QtOption* option = QtOptionNamed(argument);
+    const char* message =
+        option && option->takesValue && !std::strchr(argument, '=')
+            ? QT_TRANSLATE_NOOP("paint",
+                                "paint: the option \"%1\" needs a value (see paint --help)\n")
+        : argument[0] == '-' && argument[1] != '\0'
+            ? QT_TRANSLATE_NOOP("paint",
+                                "paint: \"%1\" is not an option of paint (see paint --help)\n")
+            : QT_TRANSLATE_NOOP(
+                  "paint",
+                  "paint: unknown argument \"%1\"; paint opens no files (see paint --help)\n");
+    Print(stderr, Tr(message).arg(QString::fromLocal8Bit(argument)));
     return 2;
 }
 
@@ -140,10 +148,16 @@ QString FirstMatch(const QString& text, const char* pattern) {
                          "session, or under Xvfb with xvfb-run -a paint"))
                       .arg(name);
     } else {
-        const QString available = FirstMatch(fatal, "Available platform plugins are: ([^\\n]*)");
+        // Of the plugins Qt lists, those a desktop user would choose; the rest are for
+        // tests and embedded screens.
+        const QStringList available =
+            FirstMatch(fatal, "Available platform plugins are: ([^\\n]*)\\.").split(", ");
+        QStringList desktop;
+        for (const char* plugin : {"xcb", "wayland"})
+            if (available.contains(QLatin1String(plugin))) desktop << QLatin1String(plugin);
         const QString platform = seen.platform.isEmpty() ? QStringLiteral("?") : seen.platform;
         const QString installed =
-            available.isEmpty() ? QString() : QStringLiteral(" (") + available.chopped(1) + ')';
+            desktop.isEmpty() ? QString() : " (" + desktop.join(QStringLiteral(", ")) + ')';
         line = seen.platformArgument.empty()
                    ? Tr(QT_TRANSLATE_NOOP(
                             "paint",

@@ -46,32 +46,42 @@ private slots:
     }
 
     // Refused the same, display or none.
+    // Refused the same, display or none, with what the argument was taken for.
     void argumentsNotOurs_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("message");
         const QStringList display{"QT_QPA_PLATFORM=offscreen"}, none{"DISPLAY", "QT_QPA_PLATFORM"};
         for (const auto& [where, environment] : {std::pair{"", display}, {", no display", none}}) {
-            QTest::addRow("a file name%s", where) << QStringList{"somefile.png"} << environment;
+            QTest::addRow("a file name%s", where)
+                << QStringList{"somefile.png"} << environment
+                << "paint: unknown argument \"somefile.png\"; paint opens no files (see paint "
+                   "--help)";
             QTest::addRow("an unknown option%s", where)
-                << QStringList{"--frobnicate"} << environment;
+                << QStringList{"--frobnicate"} << environment
+                << "paint: \"--frobnicate\" is not an option of paint (see paint --help)";
             QTest::addRow("after one of Qt's%s", where)
-                << QStringList{"-style", "fusion", "extra"} << environment;
+                << QStringList{"-style", "fusion", "extra"} << environment
+                << "paint: unknown argument \"extra\"; paint opens no files (see paint --help)";
             QTest::addRow("one of Qt's with a value it does not take%s", where)
-                << QStringList{"-reverse=yes"} << environment;
+                << QStringList{"-reverse=yes"} << environment
+                << "paint: \"-reverse=yes\" is not an option of paint (see paint --help)";
+            QTest::addRow("a lone dash%s", where)
+                << QStringList{"-"} << environment
+                << "paint: unknown argument \"-\"; paint opens no files (see paint --help)";
         }
         QTest::newRow("one of Qt's without its value")
-            << QStringList{"-platform", "offscreen", "-style"} << display;
+            << QStringList{"-platform", "offscreen", "-style"} << display
+            << "paint: the option \"-style\" needs a value (see paint --help)";
     }
     void argumentsNotOurs() {
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, environment);
+        QFETCH(QString, message);
         const Run run = Start(arguments, environment);
         QCOMPARE(run.status, 2);
         QVERIFY(run.out.isEmpty());
-        const QStringList lines = OurLines(run.err);
-        QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].startsWith("paint: unknown argument \"" + arguments.last() + '"'),
-                 qPrintable(lines[0]));
+        QCOMPARE(OurLines(run.err), QStringList{message});
     }
 
     void qtsOwnOptionsAreTaken_data() {
@@ -99,12 +109,13 @@ private slots:
         QTest::newRow("DISPLAY that points at nothing")
             << QStringList{"DISPLAY=:4093", "QT_QPA_PLATFORM"} << QStringList{}
             << QStringList{"\":4093\"", "desktop session", "xvfb-run"};
+        // Of the plugins installed, only those a desktop user would choose are named.
         QTest::newRow("unknown QT_QPA_PLATFORM")
             << QStringList{"QT_QPA_PLATFORM=nonesuch"} << QStringList{}
-            << QStringList{"\"nonesuch\"", "QT_QPA_PLATFORM", "xcb"};
+            << QStringList{"\"nonesuch\"", "QT_QPA_PLATFORM", "installed (xcb, wayland)"};
         QTest::newRow("unknown -platform")
             << QStringList{"QT_QPA_PLATFORM"} << QStringList{"-platform", "nonesuch"}
-            << QStringList{"\"nonesuch\"", "-platform", "xcb"};
+            << QStringList{"\"nonesuch\"", "-platform", "installed (xcb, wayland)"};
     }
     void noDisplayEndsWithOneLine() {
         QFETCH(QStringList, environment);
@@ -118,6 +129,8 @@ private slots:
         QVERIFY2(lines[0].startsWith("paint: "), qPrintable(lines[0]));
         for (const QString& word : mentions)
             QVERIFY2(lines[0].contains(word), qPrintable(lines[0]));
+        for (const char* internal : {"offscreen", "minimal", "vnc", "vkkhrdisplay"})
+            QVERIFY2(!lines[0].contains(internal), qPrintable(lines[0]));
     }
 };
 

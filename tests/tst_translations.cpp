@@ -25,7 +25,7 @@ struct Text {
 
 constexpr const char* kSwatchEnglish = ": sets the pen or fill colour chosen with pero and vypln";
 constexpr const char* kSwatchSlovak =
-    ": nastaví farbu pera alebo výplne, podľa toho, či je stlačené pero alebo vypln";
+    ": nastaví farbu pera, výplne alebo oboch, podľa toho, či je zapnuté pero, vypln alebo obe";
 
 // Names, then descriptions (which are the tooltips too, but the picture's: it has none).
 // clang-format off
@@ -39,7 +39,7 @@ const Text kNames[] = {
     {"ToggleBox6", "vypln", "vypln"}, {"Memo1", "text box", "textové pole"},
     {"ToggleBox7", "guma", "guma"}, {"TrackBar1", "pen width", "hrúbka pera"},
     {"ToggleBox8", "ciara", "ciara"},
-    {"Memo1 text", "text area", "plocha textu"},
+    {"Memo1 text", "text area", "textová oblasť"},
     {"Memo1 vertical", "vertical scroll bar", "zvislý posuvník"},
     {"Memo1 horizontal", "horizontal scroll bar", "vodorovný posuvník"},
 };
@@ -53,27 +53,27 @@ const Text kDescriptions[] = {
                 "Vymazať: vyplní obrázok farbou výplne z posledného kreslenia a skryje textové pole"},
     {"ToggleBox1", "Pencil: freehand drawing", "Ceruzka: kreslenie voľnou rukou"},
     {"ToggleBox2", "Rectangle: a filled rectangle from where you press to where you let go",
-                   "Štvorec: vyplnený obdĺžnik od miesta stlačenia po miesto pustenia"},
+                   "Štvorec: vyplnený obdĺžnik od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte"},
     {"ToggleBox3", "Ellipse: a filled ellipse in the box from where you press to where you let go",
-                   "Kruh: vyplnená elipsa v obdĺžniku od miesta stlačenia po miesto pustenia"},
+                   "Kruh: vyplnená elipsa v obdĺžniku od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte"},
     {"ToggleBox4", "Text box: places a text box over the box you drag",
                    "Text: umiestni textové pole na obdĺžnik, ktorý natiahnete"},
     {"ToggleBox5", "Pen: the next swatch sets the pen colour",
-                   "Pero: ďalšia vzorka farby nastaví farbu pera"},
+                   "Pero: vzorka farby, na ktorú kliknete, nastaví farbu pera"},
     {"ToggleBox6", "Fill: the next swatch sets the fill colour",
-                   "Výplň: ďalšia vzorka farby nastaví farbu výplne"},
+                   "Výplň: vzorka farby, na ktorú kliknete, nastaví farbu výplne"},
     {"Memo1", "A text box over the picture: type into it", "Textové pole nad obrázkom: píšte doň"},
     {"ToggleBox7", "Eraser: draws in white with the pencil", "Guma: kreslí ceruzkou bielou farbou"},
     {"TrackBar1", "Pen width: 1 pixel at the top to 20 pixels at the bottom",
                   "Hrúbka pera: od 1 pixela hore po 20 pixelov dole"},
     {"ToggleBox8", "Line: a straight line from where you press to where you let go",
-                   "Čiara: rovná čiara od miesta stlačenia po miesto pustenia"},
+                   "Čiara: rovná čiara od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte"},
 };
 // The error box's texts, and what the program says on the command line, by how it is started.
 const Text kBox[] = {
     {"Unknown exception", "Unknown exception", "Neznáma výnimka"},
     {"%1\n\nContinue, or end the program?", "%1\n\nContinue, or end the program?",
-     "%1\n\nPokračovať, alebo program ukončiť?"},
+     "%1\n\nChcete pokračovať, alebo ukončiť program?"},
     {"Continue", "Continue", "Pokračovať"}, {"End program", "End program", "Ukončiť program"},
 };
 // Qt's own texts, from Qt's translations (qt6-translations-l10n): the text box's menu.
@@ -84,11 +84,13 @@ const Text kMenu[] = {
 };
 const Text kMessages[] = {
     {"--help", "Usage: paint [OPTION]...", "Použitie: paint [VOĽBA]..."},
-    {"--frobnicate", "paint: unknown argument \"--frobnicate\"; paint opens no files (see paint --help)",
-                     "paint: neznámy argument „--frobnicate“; paint neotvára žiadne súbory (pozri paint --help)"},
+    {"frobnicate", "paint: unknown argument \"frobnicate\"; paint opens no files (see paint --help)",
+                   "paint: neznámy argument „frobnicate“; paint neotvára žiadne súbory (pozrite si paint --help)"},
+    {"--frobnicate", "paint: \"--frobnicate\" is not an option of paint (see paint --help)",
+                     "paint: „--frobnicate“ nie je voľba programu paint (pozrite si paint --help)"},
     {"", "paint: there is no display to open the window on (DISPLAY is not set); run paint inside a "
          "desktop session, or under Xvfb with xvfb-run -a paint",
-         "paint: niet displeja, na ktorom by sa otvorilo okno (DISPLAY nie je nastavené); spustite "
+         "paint: nie je k dispozícii žiadny displej na otvorenie okna (premenná DISPLAY nie je nastavená); spustite "
          "paint v pracovnom prostredí alebo pod Xvfb príkazom xvfb-run -a paint"},
     {"-platform nonesuch", "paint: cannot use the display platform \"nonesuch\" named with -platform; "
                            "name one that is installed",

@@ -13,7 +13,7 @@
 Continue, or end the program?</source>
         <translation>%1
 
-Pokračovať, alebo program ukončiť?</translation>
+Chcete pokračovať, alebo ukončiť program?</translation>
     </message>
     <message>
         <source>Continue</source>
@@ -28,7 +28,7 @@ Pokračovať, alebo program ukončiť?</translation>
     <name>TForm1</name>
     <message>
         <source>: sets the pen or fill colour chosen with pero and vypln</source>
-        <translation>: nastaví farbu pera alebo výplne, podľa toho, či je stlačené pero alebo vypln</translation>
+        <translation>: nastaví farbu pera, výplne alebo oboch, podľa toho, či je zapnuté pero, vypln alebo obe</translation>
     </message>
     <message>
         <source>black</source>
@@ -104,11 +104,11 @@ Pokračovať, alebo program ukončiť?</translation>
     </message>
     <message>
         <source>Rectangle: a filled rectangle from where you press to where you let go</source>
-        <translation>Štvorec: vyplnený obdĺžnik od miesta stlačenia po miesto pustenia</translation>
+        <translation>Štvorec: vyplnený obdĺžnik od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte</translation>
     </message>
     <message>
         <source>Ellipse: a filled ellipse in the box from where you press to where you let go</source>
-        <translation>Kruh: vyplnená elipsa v obdĺžniku od miesta stlačenia po miesto pustenia</translation>
+        <translation>Kruh: vyplnená elipsa v obdĺžniku od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte</translation>
     </message>
     <message>
         <source>Text box: places a text box over the box you drag</source>
@@ -116,11 +116,11 @@ Pokračovať, alebo program ukončiť?</translation>
     </message>
     <message>
         <source>Pen: the next swatch sets the pen colour</source>
-        <translation>Pero: ďalšia vzorka farby nastaví farbu pera</translation>
+        <translation>Pero: vzorka farby, na ktorú kliknete, nastaví farbu pera</translation>
     </message>
     <message>
         <source>Fill: the next swatch sets the fill colour</source>
-        <translation>Výplň: ďalšia vzorka farby nastaví farbu výplne</translation>
+        <translation>Výplň: vzorka farby, na ktorú kliknete, nastaví farbu výplne</translation>
     </message>
     <message>
         <source>text box</source>
@@ -144,14 +144,14 @@ Pokračovať, alebo program ukončiť?</translation>
     </message>
     <message>
         <source>Line: a straight line from where you press to where you let go</source>
-        <translation>Čiara: rovná čiara od miesta stlačenia po miesto pustenia</translation>
+        <translation>Čiara: rovná čiara od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte</translation>
     </message>
 </context>
 <context>
     <name>TMemo</name>
     <message>
         <source>text area</source>
-        <translation>plocha textu</translation>
+        <translation>textová oblasť</translation>
     </message>
     <message>
         <source>vertical scroll bar</source>
@@ -178,7 +178,7 @@ are accepted too.
 </source>
         <translation>Použitie: paint [VOĽBA]...
 Malý kresliaci program: obrázok 377 × 244 na kreslenie ceruzkou, čiarami,
-vyplnenými obdĺžnikmi a elipsami, textové pole, guma a sedem farieb.
+vyplnenými obdĺžnikmi a elipsami, s textovým poľom, gumou a siedmimi farbami.
 Nič sa nenačítava ani neukladá.
 
   -h, --help     zobrazí tohto pomocníka a skončí
@@ -191,12 +191,12 @@ a -style ŠTÝL.
     <message>
         <source>paint: unknown argument &quot;%1&quot;; paint opens no files (see paint --help)
 </source>
-        <translation>paint: neznámy argument „%1“; paint neotvára žiadne súbory (pozri paint --help)
+        <translation>paint: neznámy argument „%1“; paint neotvára žiadne súbory (pozrite si paint --help)
 </translation>
     </message>
     <message>
         <source>paint: there is no display to open the window on (DISPLAY is not set); run paint inside a desktop session, or under Xvfb with xvfb-run -a paint</source>
-        <translation>paint: niet displeja, na ktorom by sa otvorilo okno (DISPLAY nie je nastavené); spustite paint v pracovnom prostredí alebo pod Xvfb príkazom xvfb-run -a paint</translation>
+        <translation>paint: nie je k dispozícii žiadny displej na otvorenie okna (premenná DISPLAY nie je nastavená); spustite paint v pracovnom prostredí alebo pod Xvfb príkazom xvfb-run -a paint</translation>
     </message>
     <message>
         <source>paint: cannot open the display &quot;%1&quot;; run paint inside a desktop session, or under Xvfb with xvfb-run -a paint</source>
@@ -209,6 +209,18 @@ a -style ŠTÝL.
     <message>
         <source>paint: cannot use the display platform &quot;%1&quot; named with -platform; name one that is installed%2, or leave the option out</source>
         <translation>paint: zobrazovaciu platformu „%1“ zadanú voľbou -platform nemožno použiť; zadajte niektorú nainštalovanú%2 alebo voľbu vynechajte</translation>
+    </message>
+    <message>
+        <source>paint: the option &quot;%1&quot; needs a value (see paint --help)
+</source>
+        <translation>paint: voľba „%1“ potrebuje hodnotu (pozrite si paint --help)
+</translation>
+    </message>
+    <message>
+        <source>paint: &quot;%1&quot; is not an option of paint (see paint --help)
+</source>
+        <translation>paint: „%1“ nie je voľba programu paint (pozrite si paint --help)
+</translation>
     </message>
 </context>
 </TS>
