@@ -2,10 +2,8 @@
 #include "widgets/framepacer.h"
 
 #include <QAccessibleWidget>
-#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 #include <utility>
 
 namespace {
@@ -20,7 +18,7 @@ void InstallImageAccessibility() {
     QAccessible::installFactory(ImageAccessible);
 }
 
-TImage::TImage(QWidget* parent) : QWidget(parent), inView_(this) {
+TImage::TImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the bitmap covers the whole picture
     setMouseTracking(true);                // moves without a button held are reported too
     if (TFramePacer::Wanted())
@@ -44,35 +42,7 @@ void TImage::Changed(const QRect& area) {
 }
 
 void TImage::ShowChange(const QRect& area) {
-    const std::optional<QRegion> shown = inView_.Of(area);
-    if (!shown) return update(area);
-    if (!shown->isEmpty() && !PaintStraight(*shown)) update(*shown);
-}
-
-// Paints the bitmap's area straight into the window's backing store and hands it to the
-// screen, without going through a repaint. What the picture shows is its bitmap, nothing
-// else, so its paint event would draw exactly this; going round it saves the posted
-// update request, the repaint manager's bookkeeping and a paint event for each change.
-// When the window's backing store is not ready for it (not shown yet, being resized),
-// nothing is painted here and the caller asks for an ordinary repaint instead.
-bool TImage::PaintStraight(const QRegion& region) {
-    QWidget* top = window();
-    QWindow* handle = top->windowHandle();
-    QBackingStore* store = top->backingStore();
-    if (!handle || !store || !handle->isExposed() || !isVisible() || !updatesEnabled() ||
-        store->size() != top->size())
-        return false;
-    const QPoint offset = mapTo(top, QPoint(0, 0));
-    const QRegion inWindow = region.translated(offset);
-    store->beginPaint(inWindow);
-    {
-        QPainter painter(store->paintDevice());
-        for (const QRect& area : region)
-            painter.drawImage(area.translated(offset), canvas_->Bitmap(), area);
-    }
-    store->endPaint();
-    store->flush(inWindow, handle);
-    return true;
+    if (!area.isEmpty()) repaint(area);
 }
 
 void TImage::paintEvent(QPaintEvent* event) {

@@ -2,7 +2,6 @@
 
 #include "widgets/canvas.h"
 #include "widgets/events.h"
-#include "widgets/inview.h"
 
 #include <QWidget>
 #include <memory>
@@ -21,12 +20,10 @@ void InstallImageAccessibility();
 // reported is the picture pixel shown under the pointer.
 //
 // What the canvas draws is on the screen as soon as the drawing operation returns: the ink
-// stays under the pointer. The picture shows nothing but its bitmap, so a change is painted
-// straight into the window's backing store, without a repaint. On Wayland, where a change
-// shows at the compositor's next repaint anyway, changes are handed over paced to its clock.
-//
-// Only what is in view is repainted: the parts under opaque controls stacked above the
-// picture (the buttons and the track bar over its edges) are left out.
+// stays under the pointer. A change is repainted there and then (Qt's synchronous repaint,
+// which leaves out what the controls above cover and hands the result to the screen at
+// once), not at the next turn of the event loop. On Wayland, where a change shows at the
+// compositor's next repaint anyway, changes are handed over paced to its clock.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -50,13 +47,10 @@ protected:
 private:
     void Changed(const QRect& area);
     void ShowChange(const QRect& area); // of the bitmap, on the screen at once
-    bool PaintStraight(const QRegion& region);
 
     std::unique_ptr<TCanvas> canvas_;
     bool pressed_ = false;
 
     TFramePacer* pacer_ = nullptr; // on Wayland only
     QRect pending_;                // of the bitmap, changed and not handed over yet
-
-    TInView inView_; // what the controls above leave of the picture
 };

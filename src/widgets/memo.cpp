@@ -68,16 +68,6 @@ void TMemo::timerEvent(QTimerEvent* event) {
         QPlainTextEdit::timerEvent(event);
 }
 
-void TMemo::hideEvent(QHideEvent* event) {
-    EndSelectionDrag();
-    QPlainTextEdit::hideEvent(event);
-}
-
-void TMemo::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) EndSelectionDrag();
-    QPlainTextEdit::changeEvent(event);
-}
-
 bool TMemo::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove &&
         !(static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton))

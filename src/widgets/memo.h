@@ -17,16 +17,14 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
     // A selection dragged out of the box scrolls it on a timer until the button is let go.
-    // Qt stops that timer only at a release reaching the box, and that release can be lost
-    // (the window unmapped or minimised while the button is held), leaving the box scrolling,
-    // and laying out its whole text, for ever. So the drag also ends when the box is hidden,
-    // its window is hidden, covered up or deactivated, or a move anywhere comes with the
-    // left button up.
+    // Qt 6.4.2 stops that timer only at a release reaching the box (QWidgetTextControl's
+    // mouse handling), and that release can be lost (the window unmapped or minimised while
+    // the button is held), leaving the box scrolling, and laying out its whole text, for
+    // ever. So the drag also ends at the timer's next tick once the box or its window is
+    // hidden, covered up or deactivated, and at a move anywhere with the left button up.
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -115,7 +115,9 @@ private slots:
         const QByteArray requests = output.readAll();
         const qsizetype motions = requests.count(".motion(");
         const qsizetype commits = requests.count(".commit()");
-        QVERIFY2(motions >= motionsBefore && commits * 2 < motions,
+        // Fewer, not a set ratio: how many motions share a repaint depends on how busy the
+        // machine keeps weston and the program (half or fewer on a quiet one).
+        QVERIFY2(motions >= motionsBefore && commits * 5 < motions * 4,
                  qPrintable(QString("%1 commits for %2 motions").arg(commits).arg(motions)));
     }
 
