@@ -4,6 +4,7 @@
 #include "support/run.h"
 #include "unit1.h"
 #include "widgets/application.h"
+#include "widgets/placement.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -50,6 +51,45 @@ QByteArray ScreensConfig(const QList<QRect>& monitors) {
 class TestPlacement : public QObject {
     Q_OBJECT
 private slots:
+    // The decision alone: the window (401 x 306) placed with its frame at 947,155, with a
+    // frame of side borders (xfwm4's, say) or of a title bar only (KWin's, mutter's).
+    void fittedPlace_data() {
+        QTest::addColumn<QList<QRect>>("areas");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QPoint>("at");
+        const QMargins sides(4, 24, 4, 4), titleOnly(0, 41, 0, 0), none;
+        const QList<QRect> wide{{0, 0, 1920, 1080}}, small{{0, 0, 1024, 768}},
+            tiny{{0, 0, 320, 240}}, pair{{0, 0, 1024, 768}, {1024, 0, 1024, 768}},
+            lower{{0, 0, 1024, 768}, {1024, 400, 1024, 768}}, panel{{0, 32, 1024, 736}};
+        for (const auto& [name, frame] : {std::pair{"no frame", none},
+                                          {"side borders", sides},
+                                          {"title bar only", titleOnly}}) {
+            const int width = 401 + frame.left() + frame.right();
+            QTest::addRow("1920 x 1080, %s: where placed", name)
+                << wide << frame << QPoint(947, 155);
+            QTest::addRow("1024 x 768, %s: in from the right", name)
+                << small << frame << QPoint(1024 - width, 155);
+            QTest::addRow("two side by side, %s: across both", name)
+                << pair << frame << QPoint(947, 155);
+            QTest::addRow("one lower to the right, %s: onto it", name)
+                << lower << frame << QPoint(1024, 400);
+            QTest::addRow("smaller than the window, %s: at its corner", name)
+                << tiny << frame << QPoint(0, 0);
+        }
+        QTest::newRow("a panel above, no frame: where placed")
+            << panel << none << QPoint(1024 - 401, 155);
+        QTest::newRow("placed above a panel: below it")
+            << QList<QRect>{{0, 200, 1920, 880}} << titleOnly << QPoint(947, 200);
+        QTest::newRow("no monitors known: where placed")
+            << QList<QRect>{} << none << QPoint(947, 155);
+    }
+    void fittedPlace() {
+        QFETCH(QList<QRect>, areas);
+        QFETCH(QMargins, frame);
+        QFETCH(QPoint, at);
+        QCOMPARE(FittedPlace(QRect(QPoint(947, 155), QSize(401, 306).grownBy(frame)), areas), at);
+    }
+
     void placeOnSeveralMonitors_data() {
         QTest::addColumn<QList<QRect>>("monitors");
         QTest::addColumn<QPoint>("at"); // the frame's top-left

@@ -1,9 +1,9 @@
 #include "widgets/form.h"
+#include "widgets/placement.h"
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
@@ -89,56 +89,47 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
     }
 }
 
+namespace {
+// What the monitors of the screen's desktop leave to windows.
+QList<QRect> AvailableAreas(const QScreen& screen) {
+    QList<QRect> areas;
+    for (const QScreen* each : screen.virtualSiblings())
+        areas << each->availableGeometry();
+    return areas;
+}
+} // namespace
+
+// The first placement comes before the window is made, while a move still names the
+// frame's place to the window system (Qt's "position includes frame" before creation, north
+// west gravity to the window manager); the frame itself is not known yet.
+void TForm::setVisible(bool visible) {
+    if (visible && !windowHandle()) {
+        placed_ = pos();
+        if (const QScreen* current = screen())
+            move(FittedPlace(QRect(placed_, size()), AvailableAreas(*current)));
+    }
+    QWidget::setVisible(visible);
+}
+
 void TForm::showEvent(QShowEvent* event) {
     if (QWindow* handle = windowHandle(); handle && !followingScreen_) {
         followingScreen_ = true;
-        placed_ = pos();
         connect(handle, &QWindow::screenChanged, this, &TForm::FollowScreen);
         FollowScreen(handle->screen());
-        FitOnScreen();
     }
     QWidget::showEvent(event);
 }
 
-namespace {
-
-// Whether every part of the rectangle lies on one screen's available area or another's.
-bool OnTheDesktop(const QRect& outer, const QScreen& screen) {
-    QRegion off(outer);
-    for (const QScreen* each : screen.virtualSiblings())
-        off -= each->availableGeometry();
-    return off.isEmpty();
-}
-
-// The least move that brings the rectangle into the area: back in from the right and bottom
-// edges, then in from the left and top, which wins where it is larger than the area.
-QRect MovedInto(QRect outer, const QRect& area) {
-    outer.moveRight(std::min(outer.right(), area.right()));
-    outer.moveBottom(std::min(outer.bottom(), area.bottom()));
-    outer.moveLeft(std::max(outer.left(), area.left()));
-    outer.moveTop(std::max(outer.top(), area.top()));
-    return outer;
-}
-
-} // namespace
-
+// Placed and compared by the frame's position as the window system has it: a window
+// manager that keeps the window's own position (static gravity) where its frame was meant
+// would otherwise leave the frame above its place, with the window reading as placed.
 void TForm::FitOnScreen() {
+    QWindow* handle = windowHandle();
     const QScreen* current = screen();
-    if (!current) return;
-    const QMargins frame = windowHandle()->frameMargins();
-    QRect outer(placed_, size().grownBy(frame));
-    if (!OnTheDesktop(outer, *current)) {
-        // Onto the monitor that takes the least move.
-        QRect best;
-        for (const QScreen* each : current->virtualSiblings()) {
-            const QRect moved = MovedInto(outer, each->availableGeometry());
-            if (best.isNull() || (moved.topLeft() - outer.topLeft()).manhattanLength() <
-                                     (best.topLeft() - outer.topLeft()).manhattanLength())
-                best = moved;
-        }
-        outer = best;
-    }
-    if (outer.topLeft() != pos()) move(outer.topLeft());
+    if (!handle || !current) return;
+    const QPoint at = FittedPlace(QRect(placed_, size().grownBy(handle->frameMargins())),
+                                  AvailableAreas(*current));
+    if (at != handle->framePosition()) handle->setFramePosition(at);
 }
 
 void TForm::moveEvent(QMoveEvent* event) {

@@ -31,6 +31,8 @@ class TForm : public QWidget {
 public:
     TForm();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

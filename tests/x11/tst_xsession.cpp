@@ -425,6 +425,14 @@ private slots:
             << QByteArray("1920x1080x24") << QByteArray("xfwm4") << QPoint(947, 155);
         QTest::newRow("1024 x 768, xfwm4")
             << QByteArray("1024x768x24") << QByteArray("xfwm4") << QPoint(-1, -1);
+        // A title bar and no side borders, the window's own position kept as the frame's
+        // moves (static gravity): the frame at the place, not the window.
+        for (const char* manager : {"kwin_x11", "mutter"}) {
+            QTest::addRow("1920 x 1080, %s", manager)
+                << QByteArray("1920x1080x24") << QByteArray(manager) << QPoint(947, 155);
+            QTest::addRow("1024 x 768, %s", manager)
+                << QByteArray("1024x768x24") << QByteArray(manager) << QPoint(623, 155);
+        }
     }
     void windowFitsOnTheScreen() {
         QFETCH(QByteArray, screenSize);
@@ -449,7 +457,7 @@ private slots:
         QTest::addColumn<QByteArray>("windowManager");
         QTest::addColumn<QByteArray>("screenSize");
         QTest::addColumn<QPoint>("moveBy"); // the title bar dragged by this first
-        for (const char* manager : {"openbox", "xfwm4"}) {
+        for (const char* manager : {"openbox", "xfwm4", "kwin_x11", "mutter"}) {
             QTest::addRow("%s, 1024 x 768", manager)
                 << QByteArray(manager) << QByteArray("1024x768x24") << QPoint();
             QTest::addRow("%s, 800 x 600", manager)

@@ -279,20 +279,29 @@ void HostileOwner::Arm() {
 
 WindowManager::WindowManager(const VirtualScreen& screen, const std::string& name) {
     std::vector<std::string> environment{"DISPLAY=" + screen.display()};
-    if (name == "xfwm4") {
-        char dir[] = "/tmp/paint-bus-XXXXXX";
+    std::vector<std::string> command{name};
+    if (name != "openbox") {
+        // A session bus, where each finds its settings service, and a home and runtime folder
+        // of its own for what it keeps.
+        char dir[] = "/tmp/paint-wm-XXXXXX";
         if (!mkdtemp(dir)) return;
-        busDir_ = dir;
-        const std::string address = "unix:path=" + busDir_ + "/bus";
+        folder_ = dir;
+        const std::string address = "unix:path=" + folder_ + "/bus";
         bus_ = ChildProcess({"dbus-daemon", "--session", "--nofork", "--address=" + address}, {});
         // GTK's bridge to assistive technology would start a bus of its own that outlives it.
         environment.insert(environment.end(),
-                           {"DBUS_SESSION_BUS_ADDRESS=" + address, "NO_AT_BRIDGE=1"});
-        const std::string socket = busDir_ + "/bus";
+                           {"DBUS_SESSION_BUS_ADDRESS=" + address, "NO_AT_BRIDGE=1",
+                            "HOME=" + folder_, "XDG_RUNTIME_DIR=" + folder_});
+        const std::string socket = folder_ + "/bus";
         AwaitWhileRunning(bus_, [&] { return access(socket.c_str(), F_OK) == 0; });
     }
-    std::vector<std::string> command{name};
     if (name == "xfwm4") command.push_back("--compositor=off");
+    if (name == "mutter") {
+        command.insert(command.end(), {"--x11", "--replace"});
+        environment.push_back("GSETTINGS_BACKEND=memory");
+    }
+    if (name == "kwin_x11")
+        environment.insert(environment.end(), {"KWIN_COMPOSE=N", "QT_QPA_PLATFORM=xcb"});
     process_ = ChildProcess(command, environment);
     // Until it manages the screen: it holds the window manager's selection, and has said
     // which window of its own shows it is there.
@@ -302,10 +311,7 @@ WindowManager::WindowManager(const VirtualScreen& screen, const std::string& nam
 WindowManager::~WindowManager() {
     process_.Stop();
     bus_.Stop(); // and the settings service it started, which ends with its bus
-    if (!busDir_.empty()) {
-        unlink((busDir_ + "/bus").c_str());
-        rmdir(busDir_.c_str());
-    }
+    if (!folder_.empty()) QDir(QString::fromStdString(folder_)).removeRecursively();
 }
 
 bool VirtualScreen::Resize(QSize size) const {
@@ -402,9 +408,9 @@ bool HasTitle(Display* display, Window window, const char* title) {
     return same;
 }
 
-// The shown window with this title among the root's children, or their children where a
-// window manager has put each window into a frame of its own.
-Window FindTopLevel(Display* display, const char* title, Window under = 0, int depth = 2) {
+// The shown window with this title among the root's children, or further down where a window
+// manager has put each window into a frame of its own (KWin's holds a wrapper that holds it).
+Window FindTopLevel(Display* display, const char* title, Window under = 0, int depth = 3) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     Window found = 0;

@@ -58,8 +58,9 @@ private:
     std::string display_;
 };
 
-// A window manager on the virtual screen: "openbox", or "xfwm4" (with a session bus of its
-// own, where it finds its settings service; the bus goes with it, and what it started).
+// A window manager on the virtual screen: "openbox", or Xfce's "xfwm4", Plasma's "kwin_x11"
+// or GNOME's "mutter" (as --x11), each with a session bus of its own, where it finds its
+// settings service (the bus goes with it, and what it started), and a home of its own.
 class WindowManager {
 public:
     WindowManager(const VirtualScreen& screen, const std::string& name);
@@ -69,7 +70,7 @@ public:
     bool ok() { return process_.Running(); }
 
 private:
-    std::string busDir_;
+    std::string folder_; // its bus, home and runtime folder, where it has them
     ChildProcess bus_;
     ChildProcess process_;
 };
