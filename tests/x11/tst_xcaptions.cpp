@@ -36,20 +36,48 @@ bool IsInk(QRgb pixel) {
 // settings, which GTK reads from its settings file when no settings daemon runs. Qt's plugin
 // log, in the log file, tells whether the GTK theme was taken.
 std::vector<std::string> Desktop(const QTemporaryDir& home, const QByteArray& gtkSettings,
-                                 double scale = 1) {
+                                 double scale = 1, const QByteArray& kdeColours = {}) {
     std::vector<std::string> environment{
         "QT_SCALE_FACTOR=" + QByteArray::number(scale).toStdString(),
         "QT_QPA_PLATFORMTHEME=", "XDG_CONFIG_HOME=" + home.path().toStdString(),
         "QT_DEBUG_PLUGINS=1",
-        gtkSettings.isEmpty() ? "XDG_CURRENT_DESKTOP=" : "XDG_CURRENT_DESKTOP=GNOME"};
+        !gtkSettings.isEmpty()  ? "XDG_CURRENT_DESKTOP=GNOME"
+        : !kdeColours.isEmpty() ? "XDG_CURRENT_DESKTOP=KDE"
+                                : "XDG_CURRENT_DESKTOP="};
     if (!gtkSettings.isEmpty()) {
         QDir(home.path()).mkpath("gtk-3.0");
         QFile settings(home.filePath("gtk-3.0/settings.ini"));
         if (settings.open(QIODevice::WriteOnly))
             settings.write("[Settings]\n" + gtkSettings + "\n");
     }
+    // Plasma's colours reach a Qt 6 program through Qt's own KDE theme, from kdeglobals.
+    if (!kdeColours.isEmpty()) {
+        environment.insert(environment.end(), {"KDE_FULL_SESSION=true", "KDE_SESSION_VERSION=5"});
+        QFile globals(home.filePath("kdeglobals"));
+        if (globals.open(QIODevice::WriteOnly)) globals.write(kdeColours);
+    }
     return environment;
 }
+
+// Plasma 5.27's Breeze colour schemes, the parts Qt's KDE theme reads.
+const QByteArray kBreezeLight = "[General]\nColorScheme=BreezeLight\n"
+                                "[Colors:Button]\nBackgroundNormal=252,252,252\n"
+                                "ForegroundNormal=35,38,41\n"
+                                "[Colors:Selection]\nBackgroundNormal=61,174,233\n"
+                                "ForegroundNormal=255,255,255\n"
+                                "[Colors:View]\nBackgroundNormal=255,255,255\n"
+                                "ForegroundNormal=35,38,41\n"
+                                "[Colors:Window]\nBackgroundNormal=239,240,241\n"
+                                "ForegroundNormal=35,38,41\n";
+const QByteArray kBreezeDark = "[General]\nColorScheme=BreezeDark\n"
+                               "[Colors:Button]\nBackgroundNormal=49,54,59\n"
+                               "ForegroundNormal=252,252,252\n"
+                               "[Colors:Selection]\nBackgroundNormal=61,174,233\n"
+                               "ForegroundNormal=252,252,252\n"
+                               "[Colors:View]\nBackgroundNormal=27,30,32\n"
+                               "ForegroundNormal=252,252,252\n"
+                               "[Colors:Window]\nBackgroundNormal=42,46,50\n"
+                               "ForegroundNormal=252,252,252\n";
 
 bool TookTheGtkTheme(const QString& log) {
     QFile output(log);
@@ -149,21 +177,28 @@ private slots:
     // A down toggle button's face against an up one's of the same kind, by WCAG's contrast
     // for the state of a control: at least 3:1.
     void downButtonsStandOut_data() {
-        QTest::addColumn<QByteArray>("gtkSettings"); // empty: no desktop, Qt's own look
-        QTest::newRow("Qt's look") << QByteArray();
-        QTest::newRow("GNOME, light") << QByteArray("gtk-theme-name=Adwaita");
-        QTest::newRow("GNOME, dark") << QByteArray("gtk-application-prefer-dark-theme=1");
-        QTest::newRow("GNOME, Adwaita-dark") << QByteArray("gtk-theme-name=Adwaita-dark");
-        QTest::newRow("GNOME, high contrast") << QByteArray("gtk-theme-name=HighContrast");
+        QTest::addColumn<QByteArray>("gtkSettings"); // empty: not GNOME
+        QTest::addColumn<QByteArray>("kdeColours");  // empty: not Plasma
+        QTest::newRow("Qt's look") << QByteArray() << QByteArray();
+        QTest::newRow("GNOME, light") << QByteArray("gtk-theme-name=Adwaita") << QByteArray();
+        QTest::newRow("GNOME, dark")
+            << QByteArray("gtk-application-prefer-dark-theme=1") << QByteArray();
+        QTest::newRow("GNOME, Adwaita-dark")
+            << QByteArray("gtk-theme-name=Adwaita-dark") << QByteArray();
+        QTest::newRow("GNOME, high contrast")
+            << QByteArray("gtk-theme-name=HighContrast") << QByteArray();
+        QTest::newRow("Plasma, Breeze light") << QByteArray() << kBreezeLight;
+        QTest::newRow("Plasma, Breeze dark") << QByteArray() << kBreezeDark;
     }
     void downButtonsStandOut() {
         QFETCH(QByteArray, gtkSettings);
+        QFETCH(QByteArray, kdeColours);
         VirtualScreen screen("1600x1000x24");
         QVERIFY2(screen.ok(), "Xvfb did not start (is the xvfb package installed?)");
         QTemporaryDir home;
         QVERIFY(home.isValid());
         const QString log = home.filePath("paint.log");
-        ProgramWindow paint(screen, PAINT_EXECUTABLE, Desktop(home, gtkSettings),
+        ProgramWindow paint(screen, PAINT_EXECUTABLE, Desktop(home, gtkSettings, 1, kdeColours),
                             log.toStdString());
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
         if (!gtkSettings.isEmpty())
