@@ -9,9 +9,10 @@
 int main(int argc, char** argv) {
     if (const auto status = AnswerInformationRequest(argc, argv)) return *status;
     if (const auto status = RejectArgumentsNotOurs(argc, argv)) return *status;
-    // Every pencil motion is handed to the X server at once. Through shared memory Qt waits
-    // for the server to finish with one piece before it paints the next, a round trip per
-    // motion; a plain request costs a copy of a few hundred bytes instead.
+    // Every pencil motion is handed to the X server at once. Through shared memory Qt 6.4.2
+    // waits for the server to finish with one piece before it paints the next
+    // (its MIT-SHM put in qxcbbackingstore.cpp), a round trip per motion; a plain request
+    // costs a copy of a few hundred bytes instead.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     // The program keeps nothing between runs, so it has nothing to tell a session manager;
     // and one that accepts the connection and never answers would hold the application

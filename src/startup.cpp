@@ -126,6 +126,18 @@ struct PlatformMessages {
 };
 PlatformMessages* watching = nullptr;
 
+// What Qt 6.4.2 says when the display cannot be had, as the explanation reads it: the xcb
+// platform's "could not connect to display NAME" (QXcbConnection), QGuiApplication's
+// "Could not load the Qt platform plugin "NAME"" / "could not find ... plugin "NAME"" and its
+// list of the plugins there are (init_platform). tst_startup's rows for each case fail if
+// the wording changes.
+namespace qt_wording {
+constexpr char kNoDisplay[] = "could not connect to display";
+constexpr char kDisplayName[] = "could not connect to display (\\S*)";
+constexpr char kPluginName[] = "platform plugin \"([^\"]*)\"";
+constexpr char kAvailablePlugins[] = "Available platform plugins are: ([^\\n]*)\\.";
+} // namespace qt_wording
+
 QString FirstMatch(const QString& text, const char* pattern) {
     return QRegularExpression(QString::fromLatin1(pattern)).match(text).captured(1);
 }
@@ -150,8 +162,7 @@ QString FirstMatch(const QString& text, const char* pattern) {
     } else {
         // Of the plugins Qt lists, those a desktop user would choose; the rest are for
         // tests and embedded screens.
-        const QStringList available =
-            FirstMatch(fatal, "Available platform plugins are: ([^\\n]*)\\.").split(", ");
+        const QStringList available = FirstMatch(fatal, qt_wording::kAvailablePlugins).split(", ");
         QStringList desktop;
         for (const char* plugin : {"xcb", "wayland"})
             if (available.contains(QLatin1String(plugin))) desktop << QLatin1String(plugin);
@@ -178,11 +189,11 @@ void Watch(QtMsgType type, const QMessageLogContext& context, const QString& mes
     const bool platform = context.category && std::strncmp(context.category, "qt.qpa", 6) == 0;
     if (type == QtFatalMsg) ExplainAndExit(message);
     if (!platform) return watching->previous(type, context, message);
-    if (message.contains(QLatin1String("could not connect to display"))) {
+    if (message.contains(QLatin1String(qt_wording::kNoDisplay))) {
         watching->noDisplay = true;
-        watching->display = FirstMatch(message, "could not connect to display (\\S*)");
+        watching->display = FirstMatch(message, qt_wording::kDisplayName);
     }
-    if (const QString name = FirstMatch(message, "platform plugin \"([^\"]*)\"");
+    if (const QString name = FirstMatch(message, qt_wording::kPluginName);
         !name.isEmpty() && watching->platform.isEmpty())
         watching->platform = name;
     watching->held.append({type, QString::fromLatin1(context.category) + ": " + message});

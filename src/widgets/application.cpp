@@ -1,7 +1,5 @@
 #include "widgets/application.h"
-#include "widgets/form.h"
-#include "widgets/image.h"
-#include "widgets/shape.h"
+#include "widgets/accessibility.h"
 
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -31,16 +29,15 @@ QTranslator& QtTranslations() {
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    // The xcb platform switches motion compression on while QApplication is constructed;
+    // Qt 6.4.2's xcb platform switches motion compression on while QApplication is
+    // constructed (QXcbIntegration's constructor sets AA_CompressHighFrequencyEvents);
     // a pencil stroke must follow every motion, so it is switched off again here.
     setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     // The program's texts in the user's language where there is a translation (the captions
     // and the window's title are the same in every language).
     if (!ProgramTranslations().isEmpty()) installTranslator(&ProgramTranslations());
     if (!QtTranslations().isEmpty()) installTranslator(&QtTranslations());
-    InstallShapeAccessibility();
-    InstallImageAccessibility();
-    InstallFormAccessibility();
+    InstallAccessibility();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

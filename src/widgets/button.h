@@ -1,7 +1,7 @@
 #pragma once
 
 #include "widgets/events.h"
-#include "widgets/windowed.h"
+#include "widgets/paintwholerectangle.h"
 
 #include <QFont>
 #include <QPushButton>

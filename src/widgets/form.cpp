@@ -1,7 +1,6 @@
 #include "widgets/form.h"
 #include "widgets/placement.h"
 
-#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -10,54 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <xcb/xproto.h>
-
-namespace {
-
-// The window as a frame, its controls in the order Tab visits them and then those Tab does
-// not reach, in the order they were made: a screen reader walks them in the order the
-// keyboard does, while the stacking, which the order of making sets, stays as it is.
-class FormAccessible : public QAccessibleWidget {
-public:
-    explicit FormAccessible(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
-
-    int childCount() const override { return int(Children().size()); }
-    QAccessibleInterface* child(int index) const override {
-        const QWidgetList children = Children();
-        return index >= 0 && index < children.size()
-                   ? QAccessible::queryAccessibleInterface(children[index])
-                   : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return child ? int(Children().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
-    }
-
-private:
-    QWidgetList Children() const {
-        const QWidget* form = widget();
-        QWidgetList ordered;
-        for (QWidget* next = form->nextInFocusChain(); next && next != form;
-             next = next->nextInFocusChain())
-            if (next->parentWidget() == form && (next->focusPolicy() & Qt::TabFocus))
-                ordered << next;
-        for (QObject* made : form->children())
-            if (auto* control = qobject_cast<QWidget*>(made);
-                control && !control->isWindow() && !ordered.contains(control))
-                ordered << control;
-        return ordered;
-    }
-};
-
-QAccessibleInterface* MakeFormAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("TForm") && object && object->isWidgetType())
-        return new FormAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
-} // namespace
-
-void InstallFormAccessibility() {
-    QAccessible::installFactory(MakeFormAccessible);
-}
 
 TForm::TForm() = default;
 

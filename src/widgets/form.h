@@ -4,10 +4,6 @@
 
 class QScreen;
 
-// Lets assistive technology see the window as a frame, which screen readers announce;
-// once, with the application.
-void InstallFormAccessibility();
-
 // A top-level window that keeps to the desktop it is shown on.
 //
 // It opens where it was placed, frame included (as move() places it), if the whole of it

@@ -1,22 +1,9 @@
 #include "widgets/image.h"
 #include "widgets/framepacer.h"
 
-#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <utility>
-
-namespace {
-QAccessibleInterface* ImageAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("TImage") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
-    return nullptr;
-}
-} // namespace
-
-void InstallImageAccessibility() {
-    QAccessible::installFactory(ImageAccessible);
-}
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the bitmap covers the whole picture

@@ -8,10 +8,6 @@
 
 class TFramePacer;
 
-// To assistive technology the picture is an image, the one being drawn; once, with the
-// application.
-void InstallImageAccessibility();
-
 // The picture: shows its bitmap unscaled at its top-left corner and reports the mouse.
 //
 // A press of any button captures the mouse until every button is up again, so the moves

@@ -1,6 +1,6 @@
 #include "widgets/memo.h"
 
-#include "widgets/windowed.h"
+#include "widgets/paintwholerectangle.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -11,8 +11,10 @@ public:
 
 protected:
     // A paste takes the text on offer once, as a copy of the program's own, and hands Qt only
-    // that: asked again, the program that offered it may have quit, and Qt 6.4 takes the
-    // first of what is then offered (nothing) unchecked. Nothing on offer pastes nothing.
+    // that: asked again, the program that offered it may have quit, and Qt 6.4.2 takes the
+    // first of what is then offered (nothing) unchecked (the xcb clipboard's conversion in
+    // qxcbmime.cpp, reached from QPlainTextEdit::insertFromMimeData). Nothing on offer pastes
+    // nothing.
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 

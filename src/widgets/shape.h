@@ -24,6 +24,3 @@ protected:
 private:
     TColor brush_ = clWhite;
 };
-
-// Lets assistive technology see swatches as buttons it can press; once, with the application.
-void InstallShapeAccessibility();

@@ -1,6 +1,6 @@
 #include "widgets/trackbar.h"
 
-#include "widgets/windowed.h"
+#include "widgets/paintwholerectangle.h"
 
 #include <QKeyEvent>
 

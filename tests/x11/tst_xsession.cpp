@@ -511,8 +511,11 @@ private slots:
             QTest::qSleep(500);
             QVERIFY2(paint->Outer() == outer, qPrintable("and stays so: " + paint->State()));
             paint->MoveAway();
-            paint->Settle();
-            QVERIFY2(paint->Grab().copy(kPictureInView) == picture, "the picture is unchanged");
+            // A compositing window manager (mutter) may show the window's new frame a little
+            // after it has moved it.
+            QVERIFY2(
+                paint->WaitFor([&](const QImage& i) { return i.copy(kPictureInView) == picture; }),
+                "the picture is unchanged");
         };
         paint->SetMaximised(true);
         settlesAt(screen, "maximised, the window fills the screen");

@@ -447,7 +447,8 @@ bool ProgramWindow::Await(const std::function<bool()>& condition) {
 }
 
 void ProgramWindow::AwaitWhitePicture() {
-    if (!WaitFor([](const QImage& image) { return image.pixel(200, 150) == kWhite; })) {
+    if (!WaitFor([](const QImage& image) { return image.pixel(200, 150) == kWhite; },
+                 kStartTimeoutMs)) {
         window_ = 0;
         error_ = "the window never showed its white picture";
     }
