@@ -6,7 +6,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
-#include <algorithm>
 #include <cmath>
 #include <xcb/xproto.h>
 

@@ -8,9 +8,9 @@ class QScreen;
 //
 // It opens where it was placed, frame included (as move() places it), if the whole of it
 // lies on the screens' available areas; otherwise it is moved the least distance that
-// makes it fit on one of them (to the area's top-left corner if it is larger than the
-// area). That is the first placement only: a window manager frames the
-// window once it is up, and the window is fitted again then, once. What the user or the
+// makes it fit on one of them (FittedPlace). That is the first placement only: a window
+// manager frames the window once it is up, and the window is fitted again then, once, by
+// its frame's position. What the user or the
 // window manager does with it later (move, maximise, restore, tile) stays as they made it.
 // With no window manager to do it, the window is fitted again when the screens change.
 //
