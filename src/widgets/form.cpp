@@ -1,5 +1,6 @@
 #include "widgets/form.h"
 #include "widgets/placement.h"
+#include "widgets/scaleguard.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -10,6 +11,8 @@
 #include <xcb/xproto.h>
 
 TForm::TForm() = default;
+
+TForm::~TForm() = default; // the guard's filter leaves the application with it
 
 bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
     const WId window = internalWinId();
@@ -55,6 +58,10 @@ QList<QRect> AvailableAreas(const QScreen& screen) {
 void TForm::setVisible(bool visible) {
     if (visible && !windowHandle()) {
         placed_ = pos();
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            scaleGuard_ = std::make_unique<TScaleGuard>(size());
+            QCoreApplication::instance()->installNativeEventFilter(scaleGuard_.get());
+        }
         if (const QScreen* current = screen())
             move(FittedPlace(QRect(placed_, size()), AvailableAreas(*current)));
     }

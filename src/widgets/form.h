@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 class QScreen;
+class TScaleGuard;
 
 // A top-level window that keeps to the desktop it is shown on.
 //
@@ -20,12 +22,16 @@ class QScreen;
 // such a size is taken back before Qt hears of it at all: a program behind with its events
 // would otherwise make a backing store of it first, gigabytes for the largest X allows.
 //
+// When the desktop's scale changes while it runs on X11, a scale at which the window would be
+// larger than the screen is not taken (TScaleGuard).
+//
 // Where another program destroys the window on X11, the program ends as when it is closed,
 // rather than going on with no window to close.
 class TForm : public QWidget {
     Q_OBJECT
 public:
     TForm();
+    ~TForm() override;
 
     void setVisible(bool visible) override;
 
@@ -44,6 +50,7 @@ private:
     void ApplyLargestSize();
 
     bool followingScreen_ = false;
-    bool fittedInFrame_ = false; // fitted with the window manager's frame round it
-    QPoint placed_;              // where the window was placed, frame included
+    bool fittedInFrame_ = false;              // fitted with the window manager's frame round it
+    QPoint placed_;                           // where the window was placed, frame included
+    std::unique_ptr<TScaleGuard> scaleGuard_; // X11 only
 };

@@ -478,6 +478,16 @@ private slots:
         paint->Click(kRectangle);
         paint->Drag({P(50, 50), P(200, 150)});
         paint->MoveAway();
+        // Taken as the picture once shown, corner to corner: a compositing window manager
+        // (mutter, drawing with the processor here) may show it seconds later on a busy
+        // machine. (The clicks that come this soon after the window opens are often lost
+        // under every window manager here, and the picture stays white; what is checked below
+        // holds for that picture as well.)
+        paint->WaitFor(
+            [](const QImage& i) {
+                return i.pixel(P(50, 50)) == kBlack && i.pixel(P(199, 149)) == kBlack;
+            },
+            windowManager == "mutter" ? 20000 : 3000);
         paint->Settle();
         const QImage picture = paint->Grab().copy(kPictureInView);
 
@@ -511,11 +521,12 @@ private slots:
             QTest::qSleep(500);
             QVERIFY2(paint->Outer() == outer, qPrintable("and stays so: " + paint->State()));
             paint->MoveAway();
-            // A compositing window manager (mutter) may show the window's new frame a little
-            // after it has moved it.
-            QVERIFY2(
-                paint->WaitFor([&](const QImage& i) { return i.copy(kPictureInView) == picture; }),
-                "the picture is unchanged");
+            // A compositing window manager (mutter, drawing with the processor here) may show
+            // the window's new place a good while after it has moved it on a busy machine.
+            Expect(paint->WaitFor(
+                       [&](const QImage& i) { return i.copy(kPictureInView) == picture; }, 20000),
+                   qPrintable(QString(what) + ", the picture is unchanged: " +
+                              Difference(paint->Grab().copy(kPictureInView), picture)));
         };
         paint->SetMaximised(true);
         settlesAt(screen, "maximised, the window fills the screen");

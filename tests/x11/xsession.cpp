@@ -330,6 +330,10 @@ bool VirtualScreen::Resize(QSize size) const {
     return std::system(command.c_str()) == 0;
 }
 
+bool VirtualScreen::SelectionOwned(const char* selection) const {
+    return SelectionsOwned(display_, {selection});
+}
+
 bool VirtualScreen::SetResources(const std::string& resources) const {
     Display* display = XOpenDisplay(display_.c_str());
     if (!display) return false;
@@ -561,6 +565,21 @@ QMargins ProgramWindow::Frame() const {
     }
     if (data) XFree(data);
     return frame;
+}
+
+bool ProgramWindow::Active() const {
+    Atom type;
+    int format;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool active = false;
+    if (XGetWindowProperty(display_, DefaultRootWindow(display_),
+                           XInternAtom(display_, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
+        data && count == 1 && format == 32)
+        active = *reinterpret_cast<const Window*>(data) == window_;
+    if (data) XFree(data);
+    return active;
 }
 
 QRect ProgramWindow::Outer() const {

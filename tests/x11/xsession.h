@@ -50,6 +50,8 @@ public:
     // Gives the screen another size, as a monitor changed with xrandr does; within the size
     // it started with.
     bool Resize(QSize size) const;
+    // Whether some client owns the selection, as a manager of settings or windows does.
+    bool SelectionOwned(const char* selection) const;
 
 private:
     void Start(const char* size, const std::string& display); // empty: the lowest free one
@@ -169,6 +171,7 @@ public:
     QPoint Origin() const;  // the client area's top-left on the screen
     QSize Size() const;     // the client area's size
     QMargins Frame() const; // what a window manager's frame adds round it (_NET_FRAME_EXTENTS)
+    bool Active() const;    // the window manager has made it the active window
     QRect Outer() const;    // the whole window on the screen, frame included
     void Resize(int width, int height);
 
