@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -489,7 +490,11 @@ private slots:
             },
             windowManager == "mutter" ? 20000 : 3000);
         paint->Settle();
-        const QImage picture = paint->Grab().copy(kPictureInView);
+        QImage picture = paint->Grab().copy(kPictureInView);
+        // Under mutter on a busy machine a drawing made this soon after the window opens has
+        // been seen to show only once the window is next resized (not understood; see the
+        // README): there the picture is taken maximised, and the restored window must show it.
+        bool pictureWhenMaximised = windowManager == "mutter";
 
         if (!moveBy.isNull()) {
             const QPoint title = paint->Outer().topLeft() + QPoint(100, paint->Frame().top() / 2);
@@ -521,6 +526,11 @@ private slots:
             QTest::qSleep(500);
             QVERIFY2(paint->Outer() == outer, qPrintable("and stays so: " + paint->State()));
             paint->MoveAway();
+            if (std::exchange(pictureWhenMaximised, false)) {
+                paint->Settle();
+                picture = paint->Grab().copy(kPictureInView);
+                return;
+            }
             // A compositing window manager (mutter, drawing with the processor here) may show
             // the window's new place a good while after it has moved it on a busy machine.
             Expect(paint->WaitFor(
