@@ -115,10 +115,17 @@ private slots:
         const QByteArray requests = output.readAll();
         const qsizetype motions = requests.count(".motion(");
         const qsizetype commits = requests.count(".commit()");
+        QVERIFY2(motions >= motionsBefore,
+                 qPrintable(QString("%1 motions reached weston").arg(motions)));
+#ifndef PAINT_SANITIZED
         // Fewer, not a set ratio: how many motions share a repaint depends on how busy the
-        // machine keeps weston and the program (half or fewer on a quiet one).
-        QVERIFY2(motions >= motionsBefore && commits * 5 < motions * 4,
+        // machine keeps weston and the program (half or fewer on a quiet one). Under the
+        // sanitizers the program is too slow to share many.
+        QVERIFY2(commits * 5 < motions * 4,
                  qPrintable(QString("%1 commits for %2 motions").arg(commits).arg(motions)));
+#else
+        Q_UNUSED(commits);
+#endif
     }
 
     // The pointer held down leaves the window and is let go on weston's desktop: the stroke

@@ -451,8 +451,10 @@ bool ProgramWindow::Await(const std::function<bool()>& condition) {
 }
 
 void ProgramWindow::AwaitWhitePicture() {
+    // Thrice the time to start: a compositing window manager on a busy machine, with the
+    // program under the sanitizers, takes that long.
     if (!WaitFor([](const QImage& image) { return image.pixel(200, 150) == kWhite; },
-                 kStartTimeoutMs)) {
+                 3 * kStartTimeoutMs)) {
         window_ = 0;
         error_ = "the window never showed its white picture";
     }
