@@ -20,8 +20,8 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// Xft/DPI (dots per inch times 1024) in an _XSETTINGS_SETTINGS value, as the XSETTINGS
-// specification lays it out: byte order, serial, count, then each setting's type, name,
+// Xft/DPI (dots per inch times 1024) in an _XSETTINGS_SETTINGS value, laid out as X
+// settings managers write it: byte order, serial, count, then each setting's type, name,
 // serial and value (an integer, a string or a colour), every part padded to 4 bytes.
 std::optional<qint64> XftDpi(const uchar* data, std::size_t size) {
     if (size < 12) return std::nullopt;

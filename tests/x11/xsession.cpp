@@ -569,21 +569,6 @@ QMargins ProgramWindow::Frame() const {
     return frame;
 }
 
-bool ProgramWindow::Active() const {
-    Atom type;
-    int format;
-    unsigned long count = 0, left = 0;
-    unsigned char* data = nullptr;
-    bool active = false;
-    if (XGetWindowProperty(display_, DefaultRootWindow(display_),
-                           XInternAtom(display_, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
-        data && count == 1 && format == 32)
-        active = *reinterpret_cast<const Window*>(data) == window_;
-    if (data) XFree(data);
-    return active;
-}
-
 QRect ProgramWindow::Outer() const {
     return QRect(Origin(), Size()).marginsAdded(Frame());
 }

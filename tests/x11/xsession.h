@@ -171,7 +171,6 @@ public:
     QPoint Origin() const;  // the client area's top-left on the screen
     QSize Size() const;     // the client area's size
     QMargins Frame() const; // what a window manager's frame adds round it (_NET_FRAME_EXTENTS)
-    bool Active() const;    // the window manager has made it the active window
     QRect Outer() const;    // the whole window on the screen, frame included
     void Resize(int width, int height);
 
