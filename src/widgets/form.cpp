@@ -2,12 +2,14 @@
 #include "widgets/placement.h"
 #include "widgets/scaleguard.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
+
 #include <xcb/xproto.h>
 
 TForm::TForm() = default;
@@ -129,8 +131,30 @@ void TForm::FollowScreen(QScreen* screen) {
                 Qt::UniqueConnection);
         connect(screen, &QScreen::availableGeometryChanged, this, &TForm::FitIfUnmanaged,
                 Qt::UniqueConnection);
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &TForm::FollowScale,
+                Qt::UniqueConnection);
     }
     ApplyLargestSize();
+}
+
+// The desktop's scale changed (on X11, its Xft/DPI). Qt 6.4 lays the controls out again at
+// the new scale, but leaves the window and its backing store the size they were in the
+// screen's pixels, and repaints only what the form itself shows: at twice the scale a
+// quarter of the window would show, half of it stale. So the window is given its size back
+// at the new scale (the widget keeps the size it was laid out at), kept to the screen as
+// when it opened, and painted whole again. A maximised window is the window manager's.
+void TForm::FollowScale() {
+    QWindow* handle = windowHandle();
+    if (!handle || QGuiApplication::platformName() != QLatin1String("xcb") ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    ApplyLargestSize();
+    handle->resize(size().boundedTo(maximumSize()));
+    FitOnScreen();
+    if (QBackingStore* store = backingStore()) store->resize(size());
+    update();
+    for (QWidget* control : findChildren<QWidget*>())
+        control->update();
 }
 
 // The whole desktop the window's screen belongs to: with several monitors side by side a

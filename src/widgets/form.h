@@ -22,8 +22,9 @@ class TScaleGuard;
 // such a size is taken back before Qt hears of it at all: a program behind with its events
 // would otherwise make a backing store of it first, gigabytes for the largest X allows.
 //
-// When the desktop's scale changes while it runs on X11, a scale at which the window would be
-// larger than the screen is not taken (TScaleGuard).
+// When the desktop's scale changes while it runs on X11, the window keeps its size at the new
+// scale, on the screen as when it opened; a scale at which it would be larger than the screen
+// is not taken (TScaleGuard).
 //
 // Where another program destroys the window on X11, the program ends as when it is closed,
 // rather than going on with no window to close.
@@ -47,6 +48,7 @@ private:
     void FitOnceFramed();
     void FitIfUnmanaged();
     void FollowScreen(QScreen* screen);
+    void FollowScale();
     void ApplyLargestSize();
 
     bool followingScreen_ = false;

@@ -147,6 +147,43 @@ private slots:
                  qPrintable(QString("it ended with wait status %1").arg(paint.WaitStatus())));
     }
 
+    // The desktop's scale changed while the program runs, as GNOME's settings change it on
+    // X11, to 2 and back: at each step the window is the same size at the new scale, the
+    // whole of it on the screen, and the picture is what was drawn, drawn larger or smaller.
+    void theWindowFollowsTheDesktopsScale() {
+        SettingsManager settings(*screen, 96);
+        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
+        ProgramWindow paint(*screen, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        paint.Click(kRectangle);
+        paint.Drag({P(10, 10), P(60, 40)});
+        QVERIFY2(paint.WaitFor([](const QImage& i) { return i.pixel(P(35, 25)) == kBlack; }),
+                 "the rectangle is drawn");
+        paint.MoveAway();
+        const QRect onScreen(0, 0, 2400, 1400);
+        for (const int scale : {2, 1}) {
+            QVERIFY(settings.Announce(96 * scale));
+            const QSize expected = kClientSize * scale;
+            QVERIFY2(WaitUntil([&] { return paint.Size() == expected; }, 10000),
+                     qPrintable(QString("at scale %1: %2").arg(scale).arg(paint.State())));
+            QVERIFY2(onScreen.contains(paint.Outer()), qPrintable(paint.State()));
+            const auto at = [scale](int x, int y) { return P(x, y) * scale; };
+            QVERIFY2(paint.WaitFor([&](const QImage& i) {
+                return i.size() == expected && i.pixel(at(35, 25)) == kBlack &&
+                       i.pixel(at(9, 25)) == kWhite && i.pixel(at(61, 25)) == kWhite &&
+                       i.pixel(at(370, 240)) == kWhite &&
+                       i.pixel(Swatch(7) * scale) != i.pixel(Swatch(1) * scale);
+            }),
+                     qPrintable(QString("at scale %1 the picture or the swatches are not "
+                                        "shown whole")
+                                    .arg(scale)));
+        }
+        paint.Click(kLine);
+        paint.Drag({P(300, 20), P(370, 20)});
+        QVERIFY2(paint.WaitFor([](const QImage& i) { return i.pixel(P(370, 20)) == kBlack; }),
+                 "the program still draws where it shows the picture");
+    }
+
     // The desktop's scale changed while the program runs, to an absurd value (100,000 dpi, as
     // a settings daemon may announce by mistake) with the pointer over the window, and back:
     // the window keeps to what the screen can show, the program's memory stays bounded and it
