@@ -1,6 +1,7 @@
-// The built program on a real Wayland compositor: weston, its output a window on our own
-// Xvfb, the program a Wayland client with no X display at all, driven with XTest input that
-// reaches it through weston's seat and checked by the pixels weston shows.
+// The built program on a real Wayland compositor: weston, or Plasma's KWin where
+// PAINT_WAYLAND_COMPOSITOR=kwin_wayland, its output a window on our own Xvfb, the program a
+// Wayland client with no X display at all, driven with XTest input that reaches it through
+// the compositor's seat and checked by the pixels the compositor shows.
 #include "places.h"
 #include "support/pixels.h"
 #include "xsession.h"
@@ -32,8 +33,9 @@ private slots:
     void initTestCase() {
         screen = std::make_unique<VirtualScreen>("1280x1024x24");
         QVERIFY2(screen->ok(), "Xvfb did not start (is the xvfb package installed?)");
-        weston = std::make_unique<WaylandCompositor>(*screen);
-        QVERIFY2(weston->ok(), "weston did not start (is the weston package installed?)");
+        const QString name = qEnvironmentVariable("PAINT_WAYLAND_COMPOSITOR", "weston");
+        weston = std::make_unique<WaylandCompositor>(*screen, 1, name.toStdString());
+        QVERIFY2(weston->ok(), qPrintable(name + " did not start (is its package installed?)"));
         QVERIFY(logs.isValid());
     }
     void init() {

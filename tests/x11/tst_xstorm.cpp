@@ -233,15 +233,24 @@ std::optional<QString> Check(ProgramWindow& paint) {
     // keeps busy and still answers taken for one that does not.
     QElapsedTimer behind;
     behind.start();
+    // How soon a click made as the storm ends shows: a figure for soaks, not a check. "ciara"
+    // is where no text box goes, and either way it is left is one the tidying takes.
+    const QRect ciara(104, 0, 50, 33);
+    const QImage atTheEnd = paint.Grab().copy(ciara);
+    paint.Click(kLine);
+    paint.MoveToOnScreen(kAway);
+    if (paint.WaitFor([&](const QImage& i) { return i.copy(ciara) != atTheEnd; }, 60000))
+        qInfo("a click made as the storm ended showed %.1f s later", behind.elapsed() / 1000.0);
+    else
+        qInfo("a click made as the storm ended did not show within a minute");
+    QTest::qSleep(600); // past the double-click time, so the tidying's click is a single one
     if (!paint.AwaitIdle(60000))
         qInfo("the program is still busy a minute after the storm; checked as it is");
     else if (behind.elapsed() > 2000)
         qInfo("the program was busy for %.1f s after the storm", behind.elapsed() / 1000.0);
     Tidy(paint);
     if (!paint.Alive()) return "the program ended while being tidied";
-    // Responsive: a click on "ciara" (which no text box covers) shows on the screen, and a
-    // second one takes it back.
-    const QRect ciara(104, 0, 50, 33);
+    // Responsive: a click on "ciara" shows on the screen, and a second one takes it back.
     const QImage before = paint.Grab().copy(ciara);
     paint.Click(kLine);
     paint.MoveToOnScreen(kAway);

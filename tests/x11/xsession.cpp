@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -351,16 +352,20 @@ bool ShowsAWhitePicture(const QImage& window) {
 
 namespace {
 
-constexpr const char* kWestonOutputTitle = "Weston Compositor - screen0";
-constexpr QSize kWestonOutput{1024, 768};
+constexpr QSize kOutput{1024, 768};
 
 } // namespace
 
-WaylandCompositor::WaylandCompositor(const VirtualScreen& screen, int scale)
-    : screen_(screen), scale_(scale) {
+WaylandCompositor::WaylandCompositor(const VirtualScreen& screen, int scale,
+                                     const std::string& name)
+    : screen_(screen), scale_(scale), name_(name) {
     char dir[] = "/tmp/paint-wayland-XXXXXX"; // made for this user alone, as the runtime must be
     if (!mkdtemp(dir)) return;
     runtimeDir_ = dir;
+    if (name_ == "kwin_wayland") {
+        StartKWin();
+        return;
+    }
     // Its own settings only, not a weston.ini of the user's. Windows open, close and take the
     // focus without animation, so that what the output shows is the windows as they are.
     const std::string settings = runtimeDir_ + "/weston.ini";
@@ -371,26 +376,67 @@ WaylandCompositor::WaylandCompositor(const VirtualScreen& screen, int scale)
                    "focus-animation=none\n") < 0)
         return;
     file.close();
-    weston_ =
+    compositor_ =
         ChildProcess({"weston", "--backend=x11-backend.so", "--use-pixman", "--config=" + settings,
-                      "--width=" + std::to_string(kWestonOutput.width()),
-                      "--height=" + std::to_string(kWestonOutput.height()),
+                      "--width=" + std::to_string(kOutput.width()),
+                      "--height=" + std::to_string(kOutput.height()),
                       "--scale=" + std::to_string(scale), "--socket=paint"},
                      {"DISPLAY=" + screen.display(), "XDG_RUNTIME_DIR=" + runtimeDir_});
     const std::string socket = runtimeDir_ + "/paint";
-    if (AwaitWhileRunning(weston_, [&] { return access(socket.c_str(), F_OK) == 0; }))
+    if (AwaitWhileRunning(compositor_, [&] { return access(socket.c_str(), F_OK) == 0; }))
         socket_ = "paint";
     else
-        weston_.Stop();
+        compositor_.Stop();
+}
+
+// With its settings in a home of its own (no animations, so that what the output shows is
+// the windows as they are) and a session bus of its own. The packaged binary carries a file
+// capability (cap_sys_resource) that a container may not grant, and then cannot be started;
+// a copy without it runs the same code.
+void WaylandCompositor::StartKWin() {
+    const QString folder = QString::fromStdString(runtimeDir_);
+    const std::string binary = runtimeDir_ + "/kwin_wayland";
+    if (!QDir(folder).mkpath(".config") ||
+        !QFile::copy(QStandardPaths::findExecutable("kwin_wayland"),
+                     QString::fromStdString(binary)))
+        return;
+    QFile settings(folder + "/.config/kdeglobals");
+    if (!settings.open(QIODevice::WriteOnly) ||
+        settings.write("[KDE]\nAnimationDurationFactor=0\n") < 0)
+        return;
+    settings.close();
+    const std::string address = "unix:path=" + runtimeDir_ + "/bus";
+    bus_ = ChildProcess({"dbus-daemon", "--session", "--nofork", "--address=" + address}, {});
+    const std::string busSocket = runtimeDir_ + "/bus";
+    if (!AwaitWhileRunning(bus_, [&] { return access(busSocket.c_str(), F_OK) == 0; })) return;
+    compositor_ = ChildProcess(
+        {binary, "--x11-display", screen_.display(), "--width", std::to_string(kOutput.width()),
+         "--height", std::to_string(kOutput.height()), "--socket", "paint", "--no-lockscreen",
+         "--no-global-shortcuts", "--no-kactivities"},
+        {"DISPLAY=" + screen_.display(), "XDG_RUNTIME_DIR=" + runtimeDir_, "HOME=" + runtimeDir_,
+         "XDG_CONFIG_HOME=" + runtimeDir_ + "/.config", "DBUS_SESSION_BUS_ADDRESS=" + address,
+         "KWIN_XKB_DEFAULT_KEYMAP=1", "WAYLAND_DISPLAY="});
+    const std::string socket = runtimeDir_ + "/paint";
+    if (AwaitWhileRunning(compositor_, [&] { return access(socket.c_str(), F_OK) == 0; }))
+        socket_ = "paint";
+    else
+        compositor_.Stop();
 }
 
 WaylandCompositor::~WaylandCompositor() {
-    weston_.Stop();
+    compositor_.Stop();
+    bus_.Stop();
     if (!runtimeDir_.empty()) QDir(QString::fromStdString(runtimeDir_)).removeRecursively();
 }
 
 QSize WaylandCompositor::OutputSize() const {
-    return kWestonOutput * scale_;
+    return kOutput * scale_;
+}
+
+const char* WaylandCompositor::OutputTitle() const {
+    return name_ == "kwin_wayland"
+               ? "KDE Wayland Compositor (paint) - Press right control key to grab input"
+               : "Weston Compositor - screen0";
 }
 
 std::vector<std::string> WaylandCompositor::ClientEnvironment() const {
@@ -499,8 +545,10 @@ ProgramWindow::ProgramWindow(const WaylandCompositor& compositor, const std::str
                              const std::vector<std::string>& environment,
                              const std::string& output) {
     if (!OpenScreen(compositor.screen())) return;
-    window_ = FindTopLevel(display_, kWestonOutputTitle);
-    if (!window_) {
+    // The compositor may take in clients a little before its output shows.
+    if (!WaitUntil(
+            [&] { return (window_ = FindTopLevel(display_, compositor.OutputTitle())) != 0; },
+            kStartTimeoutMs)) {
         error_ = "the compositor's output is not on the screen";
         return;
     }

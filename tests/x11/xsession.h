@@ -114,13 +114,16 @@ private:
 // the window at scale 1.
 bool ShowsAWhitePicture(const QImage& window);
 
-// A Wayland compositor of our own on the virtual screen: weston, whose X11 backend shows its
-// output as a window there and reads its seat's pointer and keyboard from the X server, so
-// that XTest input reaches its clients as a real mouse's and keyboard's would.
+// A Wayland compositor of our own on the virtual screen, its output shown as a window there,
+// reading its seat's pointer and keyboard from the X server, so that XTest input reaches its
+// clients as a real mouse's and keyboard's would: weston ("weston", its X11 backend) or
+// Plasma's KWin ("kwin_wayland", its X11 windowed backend, with a session bus and a home of
+// its own).
 class WaylandCompositor {
 public:
-    // Scaled, each of its pixels is a square of the output window's pixels.
-    explicit WaylandCompositor(const VirtualScreen& screen, int scale = 1); // check ok()
+    // Scaled, each of its pixels is a square of the output window's pixels (weston only).
+    explicit WaylandCompositor(const VirtualScreen& screen, int scale = 1,
+                               const std::string& name = "weston"); // check ok()
     ~WaylandCompositor();
     WaylandCompositor(const WaylandCompositor&) = delete;
     WaylandCompositor& operator=(const WaylandCompositor&) = delete;
@@ -128,16 +131,21 @@ public:
     bool ok() const { return !socket_.empty(); }
     const VirtualScreen& screen() const { return screen_; }
     int scale() const { return scale_; }
-    QSize OutputSize() const; // the output window's size on the virtual screen
+    QSize OutputSize() const;        // the output window's size on the virtual screen
+    const char* OutputTitle() const; // the output window's title
     // What a client needs to reach this compositor, and nothing else: no X display.
     std::vector<std::string> ClientEnvironment() const;
 
 private:
+    void StartKWin();
+
     const VirtualScreen& screen_;
     int scale_;
+    std::string name_;
     std::string runtimeDir_;
     std::string socket_;
-    ChildProcess weston_;
+    ChildProcess bus_; // KWin's
+    ChildProcess compositor_;
 };
 
 // The program under test, started on a virtual screen and driven with XTest: pointer moves,
