@@ -1,7 +1,6 @@
 #include "startup.h"
 #include "unit1.h"
 #include "widgets/application.h"
-#include "widgets/waylandrelay.h"
 
 #include <QIcon>
 #include <csignal>
@@ -23,13 +22,9 @@ int main(int argc, char** argv) {
     // A peer that goes away mid-write (a session manager, a clipboard owner) must not end
     // the program: the write fails instead, and Qt reports a broken display connection itself.
     std::signal(SIGPIPE, SIG_IGN);
-    // On Wayland the compositor's socket is read by a thread of the program's own, so that a
-    // busy machine cannot make the compositor drop the program mid-stroke.
-    StartWaylandRelay();
     auto explainer = std::make_unique<DisplayFailureExplainer>(argc, argv);
     TApplication Application(argc, argv); // takes Qt's own options out of argv
     explainer.reset();
-    KeepWaylandRelayOnlyForWayland();
     if (const auto status = RejectLeftoverArguments(argc, argv)) return *status;
     Application.setDesktopFileName(PAINT_APP_ID);
     Application.setWindowIcon(QIcon(":/" PAINT_APP_ID ".png"));

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 
 class TestWeston : public QObject {
@@ -128,6 +129,40 @@ private slots:
 #else
         Q_UNUSED(commits);
 #endif
+    }
+
+    // A fast mouse (gaming mice report at up to 8 kHz): strokes of thousands of motions as
+    // fast as the X server takes them, the compositor passing each on as it comes. The program
+    // reads them in time, so that the compositor never finds its socket full and drops it, and
+    // each stroke is drawn to its end. PAINT_FAST_STROKES=30 beside a CPU hog makes a soak of
+    // it; one stroke otherwise.
+    void aFastMouseDoesNotLoseTheProgram() {
+        const int strokes = std::max(1, qEnvironmentVariableIntValue("PAINT_FAST_STROKES"));
+        paint->Click(kPencil);
+        paint->Settle();
+        for (int stroke = 0; stroke < strokes; ++stroke) {
+            const int y = 10 + stroke * 7 % 200;
+            paint->MoveTo(P(10, y));
+            paint->Press(1);
+            QList<QPoint> path;
+            for (int i = 0; i < 3000; ++i) { // back and forth along the row
+                const int along = i % 700;
+                path << P(10 + (along < 350 ? along : 699 - along), y + i % 3);
+            }
+            paint->MoveThrough(path);
+            const QPoint last = path.last();
+            const QPoint below = last + QPoint(0, 20); // straight down, where nothing was drawn
+            paint->MoveTo(below);
+            paint->Release(1);
+            QVERIFY2(
+                paint->Alive(),
+                qPrintable(
+                    QString("the program ended in stroke %1 of %2").arg(stroke + 1).arg(strokes)));
+            Expect(paint->WaitFor(
+                       [&](const QImage& i) { return i.pixel(below - QPoint(0, 4)) == kBlack; },
+                       10000),
+                   "the stroke is drawn to its end");
+        }
     }
 
     // The pointer held down leaves the window and is let go on weston's desktop: the stroke

@@ -644,6 +644,14 @@ void ProgramWindow::MoveTo(QPoint at) {
     MoveToOnScreen(Origin() + at);
 }
 
+void ProgramWindow::MoveThrough(const QList<QPoint>& path) {
+    const QPoint origin = Origin();
+    for (const QPoint& at : path)
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), origin.x() + at.x(),
+                             origin.y() + at.y(), CurrentTime);
+    Sync();
+}
+
 void ProgramWindow::MoveToOnScreen(QPoint at) {
     XTestFakeMotionEvent(display_, DefaultScreen(display_), at.x(), at.y(), CurrentTime);
     Sync();

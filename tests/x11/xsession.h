@@ -183,6 +183,9 @@ public:
     void Resize(int width, int height);
 
     void MoveTo(QPoint at);
+    // Through every point of the path as fast as the X server takes them, as a fast mouse
+    // moves: one round trip at the end, none between.
+    void MoveThrough(const QList<QPoint>& path);
     void MoveToOnScreen(QPoint at); // in the screen's coordinates
     // A point well away from the window where the pointer can go (on the compositor's output
     // for its client), and a move there: a compositor draws the pointer into what it shows.
