@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
-
 #include <xcb/xproto.h>
 
 TForm::TForm() = default;

@@ -278,6 +278,18 @@ void HostileOwner::Arm() {
     if (process_.pid() > 0) kill(process_.pid(), SIGUSR1);
 }
 
+namespace {
+// A D-Bus session bus whose socket is in the folder, as a desktop session has one: its
+// address once it is there, or nothing.
+std::string StartSessionBus(ChildProcess& bus, const std::string& folder) {
+    const std::string socket = folder + "/bus";
+    bus =
+        ChildProcess({"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket}, {});
+    if (!AwaitWhileRunning(bus, [&] { return access(socket.c_str(), F_OK) == 0; })) return {};
+    return "unix:path=" + socket;
+}
+} // namespace
+
 WindowManager::WindowManager(const VirtualScreen& screen, const std::string& name) {
     std::vector<std::string> environment{"DISPLAY=" + screen.display()};
     std::vector<std::string> command{name};
@@ -287,14 +299,11 @@ WindowManager::WindowManager(const VirtualScreen& screen, const std::string& nam
         char dir[] = "/tmp/paint-wm-XXXXXX";
         if (!mkdtemp(dir)) return;
         folder_ = dir;
-        const std::string address = "unix:path=" + folder_ + "/bus";
-        bus_ = ChildProcess({"dbus-daemon", "--session", "--nofork", "--address=" + address}, {});
+        const std::string address = StartSessionBus(bus_, folder_);
         // GTK's bridge to assistive technology would start a bus of its own that outlives it.
         environment.insert(environment.end(),
                            {"DBUS_SESSION_BUS_ADDRESS=" + address, "NO_AT_BRIDGE=1",
                             "HOME=" + folder_, "XDG_RUNTIME_DIR=" + folder_});
-        const std::string socket = folder_ + "/bus";
-        AwaitWhileRunning(bus_, [&] { return access(socket.c_str(), F_OK) == 0; });
     }
     if (name == "xfwm4") command.push_back("--compositor=off");
     if (name == "mutter") {
@@ -405,10 +414,8 @@ void WaylandCompositor::StartKWin() {
         settings.write("[KDE]\nAnimationDurationFactor=0\n") < 0)
         return;
     settings.close();
-    const std::string address = "unix:path=" + runtimeDir_ + "/bus";
-    bus_ = ChildProcess({"dbus-daemon", "--session", "--nofork", "--address=" + address}, {});
-    const std::string busSocket = runtimeDir_ + "/bus";
-    if (!AwaitWhileRunning(bus_, [&] { return access(busSocket.c_str(), F_OK) == 0; })) return;
+    const std::string address = StartSessionBus(bus_, runtimeDir_);
+    if (address.empty()) return;
     compositor_ = ChildProcess(
         {binary, "--x11-display", screen_.display(), "--width", std::to_string(kOutput.width()),
          "--height", std::to_string(kOutput.height()), "--socket", "paint", "--no-lockscreen",
