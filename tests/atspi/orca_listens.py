@@ -74,8 +74,12 @@ def await_speech(path, before, timeout):
 def main():
     path = sys.argv[1]
     # Orca greets, the window manager activates the program's window as it appears, and Orca
-    # speaks the frame and the control with the focus.
+    # speaks the frame and the control with the focus. On a busy machine (or under the
+    # sanitizers) the window can come more than a second after the greeting.
+    end = time.time() + 60
     said = await_speech(path, 0, 20)
+    while "Form1 frame." not in said and time.time() < end:
+        said = await_speech(path, 0, 20)
     if "Form1 frame." not in said:
         fail("Orca did not announce the window; it said %r" % said)
     start = said.index("Form1 frame.") + 1
