@@ -207,12 +207,18 @@ constexpr QPoint kOffAnyBox[] = {{44, 32}, {24, 272}};
 // box there with no size. A box placed from a press away from the picture, another button
 // held, can cover both points and the whole window: there the clicks land in it, and its text
 // is deleted so that only its white shows, the focus moved on so that no caret blinks.
-void Tidy(ProgramWindow& paint) {
+// The window mapped, at its place and size again, and no menu open, as the storm may have
+// left it otherwise.
+void Restore(ProgramWindow& paint) {
     paint.Map();
     paint.MoveWindow(kHome);
     paint.Resize(kClientSize.width(), kClientSize.height());
     paint.Key(XK_Escape);
     paint.Key(XK_Escape);
+}
+
+void Tidy(ProgramWindow& paint) {
+    Restore(paint);
     paint.Click(kLine);
     for (int i = 0; i < 5; ++i)
         paint.Key(XK_Tab);
@@ -233,16 +239,18 @@ std::optional<QString> Check(ProgramWindow& paint) {
     // keeps busy and still answers taken for one that does not.
     QElapsedTimer behind;
     behind.start();
-    // How soon a click made as the storm ends shows: a figure for soaks, not a check. "ciara"
-    // is where no text box goes, and either way it is left is one the tidying takes.
+    // How soon a click made as the storm ends shows, once the window is back where the click
+    // goes: a figure for soaks, not a check. "ciara" is where no text box goes, and either
+    // way it is left is one the tidying takes.
+    Restore(paint);
     const QRect ciara(104, 0, 50, 33);
     const QImage atTheEnd = paint.Grab().copy(ciara);
     paint.Click(kLine);
     paint.MoveToOnScreen(kAway);
-    if (paint.WaitFor([&](const QImage& i) { return i.copy(ciara) != atTheEnd; }, 60000))
+    if (paint.WaitFor([&](const QImage& i) { return i.copy(ciara) != atTheEnd; }, 30000))
         qInfo("a click made as the storm ended showed %.1f s later", behind.elapsed() / 1000.0);
     else
-        qInfo("a click made as the storm ended did not show within a minute");
+        qInfo("a click made as the storm ended did not show within 30 s");
     QTest::qSleep(600); // past the double-click time, so the tidying's click is a single one
     if (!paint.AwaitIdle(60000))
         qInfo("the program is still busy a minute after the storm; checked as it is");
