@@ -198,15 +198,6 @@ Played Play(const VirtualScreen& screen, ProgramWindow& paint, const Actions& ac
 // column beside the track bar, below the first. So no such box covers both.
 constexpr QPoint kOffAnyBox[] = {{44, 32}, {24, 272}};
 
-// Puts the program where its whole picture can be seen: the window back at its place and
-// size, no menu open, the pointer away (no tooltip, no hover), and the text box, if shown,
-// out of the way. The box lies above most controls, "text" among them, and can lie anywhere;
-// so the text tool is chosen from the keyboard, from "ciara", which lies above the box: a
-// click on it (whatever it does to "ciara") and five Tabs on round to CLEAR and to "text",
-// where Space leaves "text" down either way. A click at a point no box covers then places the
-// box there with no size. A box placed from a press away from the picture, another button
-// held, can cover both points and the whole window: there the clicks land in it, and its text
-// is deleted so that only its white shows, the focus moved on so that no caret blinks.
 // The window mapped, at its place and size again, and no menu open, as the storm may have
 // left it otherwise.
 void Restore(ProgramWindow& paint) {
@@ -217,6 +208,15 @@ void Restore(ProgramWindow& paint) {
     paint.Key(XK_Escape);
 }
 
+// Puts the program where its whole picture can be seen: the window back at its place and
+// size, no menu open, the pointer away (no tooltip, no hover), and the text box, if shown,
+// out of the way. The box lies above most controls, "text" among them, and can lie anywhere;
+// so the text tool is chosen from the keyboard, from "ciara", which lies above the box: a
+// click on it (whatever it does to "ciara") and five Tabs on round to CLEAR and to "text",
+// where Space leaves "text" down either way. A click at a point no box covers then places the
+// box there with no size. A box placed from a press away from the picture, another button
+// held, can cover both points and the whole window: there the clicks land in it, and its text
+// is deleted so that only its white shows, the focus moved on so that no caret blinks.
 void Tidy(ProgramWindow& paint) {
     Restore(paint);
     paint.Click(kLine);
