@@ -8,12 +8,16 @@
 
 namespace {
 constexpr qint64 kMs = 1'000'000;
-// Held changes go this long before the repaint is due: the compositor must have the commit
-// in hand by then, with room for a late timer and the callback's own delay after the repaint.
-constexpr qint64 kAhead = 2 * kMs;
+// Held changes go this long before the repaint is due by the callbacks' clock, at most 3/4 of
+// the interval (so that some are held at any rate). Compositors take commits in well before
+// they send the callbacks for that repaint: weston a fraction of a millisecond, KWin about
+// one, mutter 5 - 9 ms (after its paint and swap); 2 ms made every change on mutter, and on
+// KWin one in ten, show a repaint late. With 12 ms, each shows at the repaint that a commit
+// per motion reaches, on all three.
+constexpr qint64 kAhead = 12 * kMs;
 // In those last milliseconds, at most one commit in this long; a change within it goes once
 // the events waiting have been handled.
-constexpr qint64 kLateGap = kMs / 4;
+constexpr qint64 kLateGap = 2 * kMs;
 // Repaint intervals the pacer believes: 4 ms (240 Hz) to 50 ms (20 Hz).
 constexpr qint64 kShortest = 4 * kMs;
 constexpr qint64 kLongest = 50 * kMs;
@@ -65,7 +69,8 @@ bool TFramePacer::Wanted() {
 void TFramePacer::Changed() {
     const qint64 now = Now();
     const qint64 next = compositor_.NextRepaint(now);
-    const qint64 deadline = next > 0 ? next - kAhead : now;
+    const qint64 deadline =
+        next > 0 ? next - std::min(kAhead, compositor_.Interval() * 3 / 4) : now;
     if (now < deadline) {
         if (!due_.isActive()) due_.start(int((deadline - now + kMs / 2) / kMs));
     } else if (lastFlush_ == 0 || now - lastFlush_ >= kLateGap) {

@@ -45,11 +45,12 @@ private:
 //
 // So the pacer learns the compositor's clock from its frame callbacks (Qt delivers an update
 // request to the window when one arrives, right after a repaint), and holds changes until
-// a couple of milliseconds before the next repaint is due, so that they show at the same
-// repaint as with a commit each. Changes in those last milliseconds go at once (at most one
-// commit in a quarter of a millisecond), and so does every change while the clock is not
-// known: after a pause, or when the compositor sends no callbacks (a hidden window). Each
-// commit asks for the next callback.
+// long enough before the next repaint is due for the compositor to take them in for it
+// (12 ms, or 3/4 of the interval where that is less), so that they show at the same repaint
+// as with a commit each. Changes in those last milliseconds go at once (at most one commit
+// in 2 ms, the rest once the events waiting have been handled), and so does every change
+// while the clock is not known: after a pause, or when the compositor sends no callbacks (a
+// hidden window). Each commit asks for the next callback.
 class TFramePacer : public QObject {
 public:
     // `flush` hands what is pending of `widget` to the compositor.

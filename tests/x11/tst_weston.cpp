@@ -122,10 +122,14 @@ private slots:
                  qPrintable(QString("%1 motions reached weston").arg(motions)));
 #ifndef PAINT_SANITIZED
         // Fewer, not a set ratio: how many motions share a repaint depends on how busy the
-        // machine keeps weston and the program (half or fewer on a quiet one). Under the
-        // sanitizers the program is too slow to share many.
-        QVERIFY2(commits * 5 < motions * 4,
-                 qPrintable(QString("%1 commits for %2 motions").arg(commits).arg(motions)));
+        // machine keeps the compositor and the program, and on how much of each frame the
+        // changes are held for: on weston's 19.5 ms frames, the 7.5 ms before the last 12
+        // (two commits for three motions on a quiet machine). On KWin's 16.8 ms frames
+        // nearly every motion has its commit (7 or 8 in 8), so there the count says nothing.
+        // Under the sanitizers the program is too slow to share many.
+        if (!qEnvironmentVariableIsSet("PAINT_WAYLAND_COMPOSITOR"))
+            QVERIFY2(commits * 10 < motions * 9,
+                     qPrintable(QString("%1 commits for %2 motions").arg(commits).arg(motions)));
 #else
         Q_UNUSED(commits);
 #endif
