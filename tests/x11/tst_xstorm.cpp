@@ -198,16 +198,6 @@ Played Play(const VirtualScreen& screen, ProgramWindow& paint, const Actions& ac
 // column beside the track bar, below the first. So no such box covers both.
 constexpr QPoint kOffAnyBox[] = {{44, 32}, {24, 272}};
 
-// The window mapped, at its place and size again, and no menu open, as the storm may have
-// left it otherwise.
-void Restore(ProgramWindow& paint) {
-    paint.Map();
-    paint.MoveWindow(kHome);
-    paint.Resize(kClientSize.width(), kClientSize.height());
-    paint.Key(XK_Escape);
-    paint.Key(XK_Escape);
-}
-
 // Puts the program where its whole picture can be seen: the window back at its place and
 // size, no menu open, the pointer away (no tooltip, no hover), and the text box, if shown,
 // out of the way. The box lies above most controls, "text" among them, and can lie anywhere;
@@ -218,7 +208,11 @@ void Restore(ProgramWindow& paint) {
 // held, can cover both points and the whole window: there the clicks land in it, and its text
 // is deleted so that only its white shows, the focus moved on so that no caret blinks.
 void Tidy(ProgramWindow& paint) {
-    Restore(paint);
+    paint.Map();
+    paint.MoveWindow(kHome);
+    paint.Resize(kClientSize.width(), kClientSize.height());
+    paint.Key(XK_Escape);
+    paint.Key(XK_Escape);
     paint.Click(kLine);
     for (int i = 0; i < 5; ++i)
         paint.Key(XK_Tab);
@@ -239,26 +233,15 @@ std::optional<QString> Check(ProgramWindow& paint) {
     // keeps busy and still answers taken for one that does not.
     QElapsedTimer behind;
     behind.start();
-    // How soon a click made as the storm ends shows, once the window is back where the click
-    // goes: a figure for soaks, not a check. "ciara" is where no text box goes, and either
-    // way it is left is one the tidying takes.
-    Restore(paint);
-    const QRect ciara(104, 0, 50, 33);
-    const QImage atTheEnd = paint.Grab().copy(ciara);
-    paint.Click(kLine);
-    paint.MoveToOnScreen(kAway);
-    if (paint.WaitFor([&](const QImage& i) { return i.copy(ciara) != atTheEnd; }, 30000))
-        qInfo("a click made as the storm ended showed %.1f s later", behind.elapsed() / 1000.0);
-    else
-        qInfo("a click made as the storm ended did not show within 30 s");
-    QTest::qSleep(600); // past the double-click time, so the tidying's click is a single one
     if (!paint.AwaitIdle(60000))
         qInfo("the program is still busy a minute after the storm; checked as it is");
     else if (behind.elapsed() > 2000)
         qInfo("the program was busy for %.1f s after the storm", behind.elapsed() / 1000.0);
     Tidy(paint);
     if (!paint.Alive()) return "the program ended while being tidied";
-    // Responsive: a click on "ciara" shows on the screen, and a second one takes it back.
+    // Responsive: a click on "ciara" (which no text box covers) shows on the screen, and a
+    // second one takes it back.
+    const QRect ciara(104, 0, 50, 33);
     const QImage before = paint.Grab().copy(ciara);
     paint.Click(kLine);
     paint.MoveToOnScreen(kAway);
