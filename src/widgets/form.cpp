@@ -44,6 +44,10 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
 }
 
 namespace {
+bool OnX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 // What the monitors of the screen's desktop leave to windows.
 QList<QRect> AvailableAreas(const QScreen& screen) {
     QList<QRect> areas;
@@ -59,7 +63,7 @@ QList<QRect> AvailableAreas(const QScreen& screen) {
 void TForm::setVisible(bool visible) {
     if (visible && !windowHandle()) {
         placed_ = pos();
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (OnX11()) {
             scaleGuard_ = std::make_unique<TScaleGuard>(size());
             QCoreApplication::instance()->installNativeEventFilter(scaleGuard_.get());
         }
@@ -144,8 +148,7 @@ void TForm::FollowScreen(QScreen* screen) {
 // when it opened, and painted whole again. A maximised window is the window manager's.
 void TForm::FollowScale() {
     QWindow* handle = windowHandle();
-    if (!handle || QGuiApplication::platformName() != QLatin1String("xcb") ||
-        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!handle || !OnX11() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     ApplyLargestSize();
     handle->resize(size().boundedTo(maximumSize()));

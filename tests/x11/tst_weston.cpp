@@ -21,6 +21,7 @@ class TestWeston : public QObject {
     std::unique_ptr<ProgramWindow> paint;
     QTemporaryDir logs;
     QString log; // the program's output, with the Wayland requests it made
+    const QString compositor = qEnvironmentVariable("PAINT_WAYLAND_COMPOSITOR", "weston");
 
     void Expect(bool ok, const char* what) {
         if (!ok) {
@@ -34,9 +35,9 @@ private slots:
     void initTestCase() {
         screen = std::make_unique<VirtualScreen>("1280x1024x24");
         QVERIFY2(screen->ok(), "Xvfb did not start (is the xvfb package installed?)");
-        const QString name = qEnvironmentVariable("PAINT_WAYLAND_COMPOSITOR", "weston");
-        weston = std::make_unique<WaylandCompositor>(*screen, 1, name.toStdString());
-        QVERIFY2(weston->ok(), qPrintable(name + " did not start (is its package installed?)"));
+        weston = std::make_unique<WaylandCompositor>(*screen, 1, compositor.toStdString());
+        QVERIFY2(weston->ok(),
+                 qPrintable(compositor + " did not start (is its package installed?)"));
         QVERIFY(logs.isValid());
     }
     void init() {
@@ -127,7 +128,7 @@ private slots:
         // (two commits for three motions on a quiet machine). On KWin's 16.8 ms frames
         // nearly every motion has its commit (7 or 8 in 8), so there the count says nothing.
         // Under the sanitizers the program is too slow to share many.
-        if (!qEnvironmentVariableIsSet("PAINT_WAYLAND_COMPOSITOR"))
+        if (compositor == QLatin1String("weston"))
             QVERIFY2(commits * 10 < motions * 9,
                      qPrintable(QString("%1 commits for %2 motions").arg(commits).arg(motions)));
 #else
@@ -137,9 +138,9 @@ private slots:
 
     // A fast mouse (gaming mice report at up to 8 kHz): strokes of thousands of motions as
     // fast as the X server takes them, the compositor passing each on as it comes. The program
-    // reads them in time, so that the compositor never finds its socket full and drops it, and
-    // each stroke is drawn to its end. PAINT_FAST_STROKES=30 beside a CPU hog makes a soak of
-    // it; one stroke otherwise.
+    // stays connected and each stroke is drawn to its end. PAINT_FAST_STROKES=30 beside a CPU
+    // hog makes a soak of it (where KWin 5.27 can still drop a client kept from reading its
+    // socket for a few tens of milliseconds, see the README); one stroke otherwise.
     void aFastMouseDoesNotLoseTheProgram() {
         const int strokes = std::max(1, qEnvironmentVariableIntValue("PAINT_FAST_STROKES"));
         paint->Click(kPencil);
