@@ -2,7 +2,7 @@
 // showing it included, beside its floor: the same QPainter operation on a bare bitmap plus
 // the repaint of the same area on a bare widget. "vs_floor" is ours / floor.
 #include "unit1.h"
-#include "widgets/application.h"
+#include "application.h"
 
 #include <QElapsedTimer>
 #include <QFrame>

@@ -1,6 +1,6 @@
+#include "application.h"
 #include "startup.h"
 #include "unit1.h"
-#include "widgets/application.h"
 
 #include <QIcon>
 #include <csignal>

@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "widgets/application.h"
+#include "application.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "widgets/button.h"
-#include "widgets/color.h"
-#include "widgets/events.h"
-#include "widgets/form.h"
-#include "widgets/image.h"
-#include "widgets/memo.h"
-#include "widgets/shape.h"
-#include "widgets/togglebox.h"
-#include "widgets/trackbar.h"
+#include "controls/button.h"
+#include "controls/color.h"
+#include "controls/events.h"
+#include "controls/image.h"
+#include "controls/memo.h"
+#include "controls/shape.h"
+#include "controls/togglebox.h"
+#include "controls/trackbar.h"
+#include "windowsystem/form.h"
 
 #include <QWidget>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/application.h"
+#include "application.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 // GNOME's through the GTK platform theme with Cantarell at its usual and at a large size,
 // on plain and scaled screens. And a down toggle button told from an up one at a glance in
 // Qt's look and in GNOME's light, dark and high-contrast looks.
-#include "places.h"
-#include "xsession.h"
+#include "support/places.h"
+#include "support/xsession.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The built program beside neighbours that misbehave: a session manager that never answers
 // or answers nonsense, another program destroying its window, and a storm of resizes to the
 // largest size X allows while the program is behind with its events.
-#include "places.h"
+#include "support/places.h"
 #include "support/pixels.h"
 #include "support/wait.h"
-#include "xsession.h"
+#include "support/xsession.h"
 
 #include <QFile>
 #include <QTemporaryDir>

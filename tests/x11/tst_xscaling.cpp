@@ -4,7 +4,7 @@
 // smoothing, every bitmap pixel a solid block, and a click anywhere in a block lands on the
 // bitmap pixel that block shows.
 #include "support/pixels.h"
-#include "xsession.h"
+#include "support/xsession.h"
 
 #include <QTest>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The built program in a real X server, driven with real X input, checked by the pixels
 // the screen shows: where the window lands, how presses are routed over overlapping
 // controls, the mouse grab outside the window, every motion drawn, focus and keyboard.
-#include "places.h"
+#include "support/places.h"
 #include "support/pixels.h"
 #include "support/wait.h"
-#include "xsession.h"
+#include "support/xsession.h"
 
 #include <QPainter>
 #include <QTest>

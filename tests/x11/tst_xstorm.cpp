@@ -13,11 +13,11 @@
 // choose the seed, the length of each storm, or replay a sequence. Each row's seed is fixed,
 // so that every run of a commit sends the same actions; PAINT_STORM_SEED=random takes a fresh
 // one (scripts/soak does, again and again).
-#include "places.h"
+#include "support/places.h"
 #include "support/pixels.h"
 #include "support/seed.h"
 #include "support/shrink.h"
-#include "xsession.h"
+#include "support/xsession.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

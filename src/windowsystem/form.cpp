@@ -1,6 +1,6 @@
-#include "widgets/form.h"
-#include "widgets/placement.h"
-#include "widgets/scaleguard.h"
+#include "windowsystem/form.h"
+#include "windowsystem/placement.h"
+#include "windowsystem/scaleguard.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>

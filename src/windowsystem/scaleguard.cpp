@@ -1,4 +1,4 @@
-#include "widgets/scaleguard.h"
+#include "windowsystem/scaleguard.h"
 
 #include <QGuiApplication>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "widgets/placement.h"
+#include "windowsystem/placement.h"
 
 #include <QRegion>
 #include <algorithm>

@@ -17,6 +17,3 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// Shows the error box for the exception being handled: the user may go on or end the program.
-void ShowUnhandledException() noexcept;

@@ -1,4 +1,4 @@
-#include "widgets/togglebox.h"
+#include "controls/togglebox.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,11 +1,11 @@
-#include "widgets/trackbar.h"
-
-#include "widgets/paintwholerectangle.h"
+#include "controls/trackbar.h"
 
 #include <QKeyEvent>
 
 TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
-    PaintWholeRectangle(this);
+    // A windowed control, as a native one is: it paints the whole of its rectangle, so nothing
+    // beneath it (the picture) shows through, and a change beneath it needs no repaint of it.
+    setAutoFillBackground(true);
     setRange(1, 20);
     setValue(1);
     setSingleStep(1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/button.h"
+#include "controls/button.h"
 
 // A push button that stays down when pressed and comes up when pressed again.
 //

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/color.h"
-#include "widgets/events.h"
+#include "controls/color.h"
+#include "controls/events.h"
 
 #include <QWidget>
 

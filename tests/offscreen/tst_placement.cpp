@@ -3,8 +3,8 @@
 // form in a process of its own, on Qt's offscreen platform set up with those screens.
 #include "support/run.h"
 #include "unit1.h"
-#include "widgets/application.h"
-#include "widgets/placement.h"
+#include "application.h"
+#include "windowsystem/placement.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/color.h"
+#include "controls/color.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,4 +1,4 @@
-#include "widgets/canvas.h"
+#include "controls/canvas.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "widgets/events.h"
-#include "widgets/paintwholerectangle.h"
+#include "controls/events.h"
 
 #include <QFont>
 #include <QPushButton>
@@ -28,7 +27,9 @@ protected:
     // A button that stays down raises OnClick with each change of state instead.
     enum class RaisesOnClick { OnPress, Itself };
     TButton(QWidget* parent, RaisesOnClick raises) : QPushButton(parent) {
-        PaintWholeRectangle(this);
+        // A windowed control, as a native one is: it paints the whole of its rectangle, so nothing
+        // beneath it (the picture) shows through, and a change beneath it needs no repaint of it.
+        setAutoFillBackground(true);
         setFont(CaptionFont());
         if (raises == RaisesOnClick::OnPress)
             connect(this, &QAbstractButton::clicked, this, [this] { Fire(OnClick); });

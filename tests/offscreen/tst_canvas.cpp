@@ -1,7 +1,7 @@
 // The canvas's drawing rules, checked on its bitmap.
 #include "support/pixels.h"
 #include "support/testmain.h"
-#include "widgets/canvas.h"
+#include "controls/canvas.h"
 
 #include <QTest>
 #include <climits>

@@ -1,18 +1,16 @@
-#include "widgets/image.h"
-#include "widgets/framepacer.h"
+#include "controls/image.h"
+#include "controls/pixelat.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <utility>
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {
+TImage::TImage(QWidget* parent)
+    : QWidget(parent),
+      repaintAtOnce_(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the bitmap covers the whole picture
     setMouseTracking(true);                // moves without a button held are reported too
-    if (TFramePacer::Wanted())
-        pacer_ = new TFramePacer(this, [this] { ShowChange(std::exchange(pending_, QRect())); });
 }
-
-TImage::~TImage() = default;
 
 TCanvas& TImage::Canvas() {
     if (!canvas_) {
@@ -23,13 +21,11 @@ TCanvas& TImage::Canvas() {
 }
 
 void TImage::Changed(const QRect& area) {
-    if (!pacer_) return ShowChange(area);
-    pending_ |= area;
-    pacer_->Changed();
-}
-
-void TImage::ShowChange(const QRect& area) {
-    if (!area.isEmpty()) repaint(area);
+    if (area.isEmpty()) return;
+    if (repaintAtOnce_)
+        repaint(area);
+    else
+        update(area);
 }
 
 void TImage::paintEvent(QPaintEvent* event) {

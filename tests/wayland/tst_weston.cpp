@@ -2,9 +2,9 @@
 // PAINT_WAYLAND_COMPOSITOR=kwin_wayland, its output a window on our own Xvfb, the program a
 // Wayland client with no X display at all, driven with XTest input that reaches it through
 // the compositor's seat and checked by the pixels the compositor shows.
-#include "places.h"
+#include "support/places.h"
 #include "support/pixels.h"
-#include "xsession.h"
+#include "support/xsession.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 // (or the form, in a process of its own) with that locale in its environment.
 #include "support/run.h"
 #include "unit1.h"
-#include "widgets/application.h"
+#include "application.h"
 
 #include <QMenu>
 #include <QScrollBar>

@@ -1,26 +1,13 @@
 #pragma once
 
-#include "widgets/application.h"
-
 #include <QMouseEvent>
+#include <QPoint>
+#include <QPointF>
 #include <QWidget>
-#include <Qt>
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <functional>
 #include <limits>
-
-// What a mouse handler learns besides the position: the keyboard modifiers and
-// the mouse buttons that are held while the event arrives.
-struct TShiftState {
-    Qt::KeyboardModifiers keys;
-    Qt::MouseButtons buttons;
-};
-
-inline TShiftState ShiftOf(const QMouseEvent* event) {
-    return {event->modifiers(), event->buttons()};
-}
 
 // The pixel of a control that the screen shows under the mouse. A scaled screen shows in
 // each of its pixels the control's pixel under that screen pixel's centre (a centre exactly
@@ -45,20 +32,4 @@ inline QPoint PixelAt(const QWidget* control, const QMouseEvent* event) {
     const QPoint inWindow = PixelAt(event->scenePosition(), control->devicePixelRatioF());
     return {int(std::clamp<long long>((long long)inWindow.x() - origin.x(), INT_MIN, INT_MAX)),
             int(std::clamp<long long>((long long)inWindow.y() - origin.y(), INT_MIN, INT_MAX))};
-}
-
-using TMouseButton = Qt::MouseButton;
-using TNotifyEvent = std::function<void()>;
-using TMouseEvent = std::function<void(TMouseButton, TShiftState, int x, int y)>;
-using TMouseMoveEvent = std::function<void(TShiftState, int x, int y)>;
-
-// Runs an event handler, if one is bound. An exception is caught right here, before
-// it can unwind through Qt's own frames, and reported like any other escaped one.
-template <class Handler, class... Args> void Fire(const Handler& handler, Args... args) {
-    if (!handler) return;
-    try {
-        handler(args...);
-    } catch (...) {
-        ShowUnhandledException();
-    }
 }

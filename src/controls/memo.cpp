@@ -1,6 +1,4 @@
-#include "widgets/memo.h"
-
-#include "widgets/paintwholerectangle.h"
+#include "controls/memo.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -10,7 +8,9 @@
 #include <QWindow>
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
-    PaintWholeRectangle(this);
+    // A windowed control, as a native one is: it paints the whole of its rectangle, so nothing
+    // beneath it (the picture) shows through, and a change beneath it needs no repaint of it.
+    setAutoFillBackground(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);

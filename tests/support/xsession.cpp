@@ -1,6 +1,6 @@
-#include "xsession.h"
+#include "support/xsession.h"
 
-#include "places.h"
+#include "support/places.h"
 #include "support/pixels.h"
 #include "support/wait.h"
 

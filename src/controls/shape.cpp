@@ -1,4 +1,5 @@
-#include "widgets/shape.h"
+#include "controls/shape.h"
+#include "controls/pixelat.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "widgets/accessibility.h"
+#include "accessibility.h"
 
-#include "widgets/shape.h"
+#include "controls/shape.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>

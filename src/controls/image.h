@@ -1,12 +1,10 @@
 #pragma once
 
-#include "widgets/canvas.h"
-#include "widgets/events.h"
+#include "controls/canvas.h"
+#include "controls/events.h"
 
 #include <QWidget>
 #include <memory>
-
-class TFramePacer;
 
 // The picture: shows its bitmap unscaled at its top-left corner and reports the mouse.
 //
@@ -19,12 +17,12 @@ class TFramePacer;
 // stays under the pointer. A change is repainted there and then (Qt's synchronous repaint,
 // which leaves out what the controls above cover and hands the result to the screen at
 // once), not at the next turn of the event loop. On Wayland, where a change shows at the
-// compositor's next repaint anyway, changes are handed over paced to its clock.
+// compositor's next repaint anyway, it is left to Qt's update(), which hands the compositor
+// one buffer per repaint it asks for (its frame callbacks), as Qt's own drawing does.
 class TImage : public QWidget {
     Q_OBJECT
 public:
     explicit TImage(QWidget* parent);
-    ~TImage() override;
 
     // The bitmap is made on first use, at the picture's size then, and keeps that size.
     TCanvas& Canvas();
@@ -41,12 +39,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void Changed(const QRect& area);
-    void ShowChange(const QRect& area); // of the bitmap, on the screen at once
+    void Changed(const QRect& area); // of the bitmap
 
     std::unique_ptr<TCanvas> canvas_;
     bool pressed_ = false;
-
-    TFramePacer* pacer_ = nullptr; // on Wayland only
-    QRect pending_;                // of the bitmap, changed and not handed over yet
+    bool repaintAtOnce_; // all but Wayland
 };

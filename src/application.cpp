@@ -1,13 +1,10 @@
-#include "widgets/application.h"
-#include "widgets/accessibility.h"
+#include "application.h"
+#include "accessibility.h"
+#include "controls/errorbox.h"
 
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTranslator>
-#include <exception>
 
 QTranslator& ProgramTranslations() {
     static QTranslator translations;
@@ -46,39 +43,5 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     } catch (...) {
         ShowUnhandledException();
         return false;
-    }
-}
-
-namespace {
-QString Describe(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QCoreApplication::translate("TApplication", "Unknown exception");
-    }
-}
-} // namespace
-
-void ShowUnhandledException() noexcept {
-    try {
-        const QString what = Describe(std::current_exception());
-        const QString title = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        QMessageBox box(
-            QMessageBox::Critical, title,
-            QCoreApplication::translate("TApplication", "%1\n\nContinue, or end the program?")
-                .arg(what));
-        QPushButton* keepGoing = box.addButton(
-            QCoreApplication::translate("TApplication", "Continue"), QMessageBox::AcceptRole);
-        box.addButton(QCoreApplication::translate("TApplication", "End program"),
-                      QMessageBox::DestructiveRole);
-        box.setDefaultButton(keepGoing);
-        box.exec();
-        if (box.clickedButton() != static_cast<QAbstractButton*>(keepGoing))
-            QCoreApplication::exit(EXIT_FAILURE);
-    } catch (...) {
-        // Not even the error box could be shown: there is nothing sensible left to do.
-        std::terminate();
     }
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "controls/errorbox.h"
+
+#include <QMouseEvent>
+#include <Qt>
+#include <functional>
+
+// What a mouse handler learns besides the position: the keyboard modifiers and
+// the mouse buttons that are held while the event arrives.
+struct TShiftState {
+    Qt::KeyboardModifiers keys;
+    Qt::MouseButtons buttons;
+};
+
+inline TShiftState ShiftOf(const QMouseEvent* event) {
+    return {event->modifiers(), event->buttons()};
+}
+
+using TMouseButton = Qt::MouseButton;
+using TNotifyEvent = std::function<void()>;
+using TMouseEvent = std::function<void(TMouseButton, TShiftState, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TShiftState, int x, int y)>;
+
+// Runs an event handler, if one is bound. An exception is caught right here, before
+// it can unwind through Qt's own frames, and reported like any other escaped one.
+template <class Handler, class... Args> void Fire(const Handler& handler, Args... args) {
+    if (!handler) return;
+    try {
+        handler(args...);
+    } catch (...) {
+        ShowUnhandledException();
+    }
+}
