@@ -12,7 +12,9 @@ int main(int argc, char** argv) {
     // Every pencil motion is handed to the X server at once. Through shared memory Qt 6.4.2
     // waits for the server to finish with one piece before it paints the next
     // (its MIT-SHM put in qxcbbackingstore.cpp), a round trip per motion; a plain request
-    // costs a copy of a few hundred bytes instead.
+    // costs a copy of a few hundred bytes instead. Measured on Xvfb, 1,000 motions at 1 kHz
+    // (docs/performance.md, "Shared memory"): latency p95 0.2 against 0.5 ms, and 98 against
+    // 125 ms of the program's processor time.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     // The program keeps nothing between runs, so it has nothing to tell a session manager;
     // and one that accepts the connection and never answers would hold the application
