@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -70,7 +71,7 @@ namespace {
 // One figure's geometry, as the questions a pixel asks of it.
 class Shape {
 public:
-    enum class Kind { Stroke, Box, Oval };
+    using Kind = Sketch::Kind;
 
     Shape(Kind kind, const QList<QPoint>& points, int width, QRgb pen, QRgb brush, QRect picture)
         : width_(width), pen_(pen), brush_(brush) {
@@ -228,8 +229,7 @@ private:
 QString Sketch::Mismatch(const QImage& bitmap) const {
     std::vector<Shape> shapes;
     for (const Figure& f : figures_)
-        shapes.emplace_back(Shape::Kind(int(f.kind)), f.points, f.width, f.pen, f.brush,
-                            bitmap.rect());
+        shapes.emplace_back(f.kind, f.points, f.width, f.pen, f.brush, bitmap.rect());
     std::vector<QRect> bounds;
     for (const Shape& s : shapes)
         bounds.push_back(s.Bounds());

@@ -34,8 +34,9 @@ public:
     // The same figures through the canvas's own calls, on a bitmap of the picture's size.
     QImage Drawn(QSize size = QSize(377, 244)) const;
 
-private:
     enum class Kind { Stroke, Box, Oval };
+
+private:
     struct Figure {
         Kind kind;
         QList<QPoint> points; // the stroke's, or the box's two corners
