@@ -149,9 +149,11 @@ public:
             if (InBox(p) && Distance(CentreOf(p), path_) > width_ / 2.0 + 1) return brush_;
             return std::nullopt;
         case Kind::Oval: {
-            // The ellipse touches its box at the middle of each side.
-            const int midX[] = {int(std::floor(cx_)), int(std::ceil(cx_))};
-            const int midY[] = {int(std::floor(cy_)), int(std::ceil(cy_))};
+            // The ellipse touches its box at the middle of each side: the pixels there, both
+            // where the middle falls between two, except that a two-pixel pen's disc reaches
+            // only the pixel whose centre is nearest.
+            const int midX[] = {int(std::floor(cx_)), int(width_ == 2 ? cx_ : std::ceil(cx_))};
+            const int midY[] = {int(std::floor(cy_)), int(width_ == 2 ? cy_ : std::ceil(cy_))};
             for (int i = 0; i < 2; ++i)
                 if (p == QPoint(left_, midY[i]) || p == QPoint(right_, midY[i]) ||
                     p == QPoint(midX[i], top_) || p == QPoint(midX[i], bottom_))
@@ -165,14 +167,33 @@ public:
         return std::nullopt;
     }
 
-    // Groups of pixels of which at least one holds the pen: a thin line's steps.
-    std::vector<std::vector<QPoint>> Steps() const {
+    // Groups of pixels of which at least one holds the pen: a thin line's steps, those that
+    // fall near the picture.
+    std::vector<std::vector<QPoint>> Steps(QRect picture) const {
         std::vector<std::vector<QPoint>> steps;
         if (kind_ != Kind::Stroke || width_ > 2) return steps;
+        const QRectF near = QRectF(picture).adjusted(-2, -2, 2, 2);
         for (const Segment& s : path_) {
             const QPointF along = s.to - s.from;
-            const int n = int(std::max(std::abs(along.x()), std::abs(along.y())));
-            for (int i = 0; i <= n; ++i) {
+            const long long n = (long long)std::max(std::abs(along.x()), std::abs(along.y()));
+            // The part of the segment within the picture's neighbourhood (Liang and Barsky).
+            double enter = 0, leave = 1;
+            for (auto [delta, low, high, at] :
+                 {std::tuple{along.x(), near.left(), near.right(), s.from.x()},
+                  std::tuple{along.y(), near.top(), near.bottom(), s.from.y()}}) {
+                if (delta == 0) {
+                    if (at < low || at > high) leave = -1;
+                    continue;
+                }
+                double t0 = (low - at) / delta, t1 = (high - at) / delta;
+                if (t0 > t1) std::swap(t0, t1);
+                enter = std::max(enter, t0);
+                leave = std::min(leave, t1);
+            }
+            if (enter > leave) continue;
+            const long long first = (long long)std::floor(enter * n);
+            const long long last = (long long)std::ceil(leave * n);
+            for (long long i = first; i <= last; ++i) {
                 const QPointF q = n == 0 ? s.from : s.from + along * (double(i) / n);
                 const int off = s.clipped ? 1 : 0;
                 std::vector<QPoint> either;
@@ -186,10 +207,12 @@ public:
         return steps;
     }
 
-    // The least number of pen pixels a wide stroke covers: its area, less what its joins
-    // share and its round ends lose.
-    int LeastPenPixels() const {
+    // The least number of pen pixels a wide stroke on the picture covers: its area, less what
+    // its joins share and its round ends lose.
+    int LeastPenPixels(QRect picture) const {
         if (kind_ != Kind::Stroke || width_ == 1) return 0;
+        for (QPoint p : points_)
+            if (!picture.adjusted(width_, width_, -width_, -width_).contains(p)) return 0;
         double length = 0;
         for (const Segment& s : path_)
             length += std::hypot(s.to.x() - s.from.x(), s.to.y() - s.from.y());
@@ -279,7 +302,7 @@ QString Sketch::Mismatch(const QImage& bitmap) const {
         }
 
     for (size_t i = 0; i < shapes.size(); ++i) {
-        for (const std::vector<QPoint>& either : shapes[i].Steps()) {
+        for (const std::vector<QPoint>& either : shapes[i].Steps(picture)) {
             const bool onPicture = std::all_of(either.begin(), either.end(),
                                                [&](QPoint p) { return picture.contains(p); });
             const bool covered = std::any_of(either.begin(), either.end(),
@@ -292,7 +315,7 @@ QString Sketch::Mismatch(const QImage& bitmap) const {
                     .arg(either.front().x())
                     .arg(either.front().y());
         }
-        if (const int least = shapes[i].LeastPenPixels()) {
+        if (const int least = shapes[i].LeastPenPixels(picture)) {
             int count = 0;
             const QRect area = bounds[i] & picture;
             for (int y = area.top(); y <= area.bottom(); ++y)
