@@ -2,6 +2,7 @@
 // CLEAR and the text box, with mouse input routed as Qt routes a user's.
 #include "support/formdriver.h"
 #include "support/pixels.h"
+#include "support/sketch.h"
 #include "support/testmain.h"
 
 #include <QMouseEvent>
@@ -10,17 +11,34 @@
 
 namespace {
 
-using Draw = std::function<void(TCanvas&)>;
 using Steps = std::function<void(FormDriver&)>;
 
-// The expected picture after these canvas operations with the form's defaults: black pen
-// and fill, as no colour has been chosen yet.
-QImage Expected(int width, const Draw& draw) {
-    return FormDriver::Expected([&](TCanvas& c) {
-        c.Pen = {clBlack, width};
-        c.Brush = {clBlack};
-        draw(c);
-    });
+// The picture holds what the figures, worked out by hand, allow, and, pixel for pixel, what
+// the canvas draws for them: the first says the figures are the right ones, the second that
+// the drag made the canvas calls that draw them and nothing else.
+#define VERIFY_PICTURE(driver, sketch, what)                                                       \
+    do {                                                                                           \
+        const QString mismatch = (sketch).Mismatch((driver).Bitmap());                             \
+        QVERIFY2(mismatch.isEmpty(), qPrintable(QString(what) + mismatch));                        \
+        QVERIFY2((driver).Bitmap() == (sketch).Drawn(),                                            \
+                 qPrintable(QString(what) + "not what the canvas draws for these figures"));       \
+    } while (false)
+
+// Chooses the pen and fill colours with pero, vypln and the swatches, as the user would;
+// black, the colours the form starts with, needs no choice.
+void ChooseColours(FormDriver& driver, QRgb pen, QRgb fill) {
+    TForm1& form = driver.form();
+    auto swatch = [&](QRgb colour) {
+        const auto at = std::find(kSwatchColours.begin(), kSwatchColours.end(), colour);
+        return form.findChild<QWidget*>(QString("Shape%1").arg(at - kSwatchColours.begin() + 1),
+                                        Qt::FindDirectChildrenOnly);
+    };
+    for (auto [button, colour] : {std::pair{form.ToggleBox5, pen}, {form.ToggleBox6, fill}}) {
+        if (colour == kBlack) continue;
+        driver.Click(button);
+        driver.Click(swatch(colour));
+        driver.Click(button);
+    }
 }
 
 // A mouse event given to a widget directly, past Qt's routing, with no button held after it.
@@ -35,28 +53,25 @@ TToggleBox* Tool(TForm1& form, const QString& name) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Draw)
+Q_DECLARE_METATYPE(Sketch)
 Q_DECLARE_METATYPE(Steps)
 
 class TestDrawing : public QObject {
     Q_OBJECT
 private slots:
-    // Every tool, each drag direction for the boxes, through the same drag path.
+    // Every tool, each drag direction for the boxes, through the same drag path; in black,
+    // the colours the form starts with, and in colours chosen from the swatches.
     void toolDrawsTheDraggedFigure_data() {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QList<QPoint>>("path");
-        QTest::addColumn<Draw>("expected");
+        QTest::addColumn<QRgb>("pen");
+        QTest::addColumn<QRgb>("fill");
+        QTest::addColumn<Sketch>("expected");
         const QList<QPoint> zigzag{{50, 40}, {90, 120}, {130, 60}, {200, 200}, {330, 30}};
         QTest::newRow("pencil follows every move from the press point")
-            << "ToggleBox1" << zigzag << Draw([](TCanvas& c) {
-                   c.MoveTo(50, 40);
-                   c.LineTo(90, 120);
-                   c.LineTo(130, 60);
-                   c.LineTo(200, 200);
-                   c.LineTo(330, 30);
-               });
+            << "ToggleBox1" << zigzag << kBlack << kBlack << Sketch().Stroke(zigzag);
         QTest::newRow("line from press to release only")
-            << "ToggleBox8" << zigzag << Draw([](TCanvas& c) { c.Line(50, 40, 330, 30); });
+            << "ToggleBox8" << zigzag << kBlack << kBlack << Sketch().Stroke({{50, 40}, {330, 30}});
         const QList<std::pair<const char*, QList<QPoint>>> directions{
             {"down-right", {{40, 30}, {100, 100}, {300, 200}}},
             {"up-left", {{300, 200}, {100, 100}, {40, 30}}},
@@ -66,26 +81,80 @@ private slots:
         for (auto [name, path] : directions) {
             const QPoint from = path.front(), to = path.back();
             QTest::addRow("rectangle %s", name)
-                << "ToggleBox2" << path
-                << Draw([=](TCanvas& c) { c.Rectangle(from.x(), from.y(), to.x(), to.y()); });
+                << "ToggleBox2" << path << kBlack << kBlack << Sketch().Box(from, to);
             QTest::addRow("ellipse %s", name)
-                << "ToggleBox3" << path
-                << Draw([=](TCanvas& c) { c.Ellipse(from.x(), from.y(), to.x(), to.y()); });
+                << "ToggleBox3" << path << kBlack << kBlack << Sketch().Oval(from, to);
         }
-        QTest::newRow("no tool draws nothing") << "" << zigzag << Draw([](TCanvas&) {});
-        QTest::newRow("text box draws nothing") << "ToggleBox4" << zigzag << Draw([](TCanvas&) {});
+        QTest::newRow("pencil in red")
+            << "ToggleBox1" << zigzag << kRed << kYellow << Sketch().Stroke(zigzag, 1, kRed);
+        QTest::newRow("line in blue") << "ToggleBox8" << zigzag << kBlue << kBlack
+                                      << Sketch().Stroke({{50, 40}, {330, 30}}, 1, kBlue);
+        QTest::newRow("rectangle outlined purple, filled yellow")
+            << "ToggleBox2" << directions[2].second << kPurple << kYellow
+            << Sketch().Box({300, 30}, {40, 200}, kPurple, kYellow);
+        QTest::newRow("ellipse outlined green, filled red")
+            << "ToggleBox3" << directions[1].second << kGreen << kRed
+            << Sketch().Oval({300, 200}, {40, 30}, kGreen, kRed);
+        QTest::newRow("ellipse outlined white, filled blue")
+            << "ToggleBox3" << directions[0].second << kWhite << kBlue
+            << Sketch().Oval({40, 30}, {300, 200}, kWhite, kBlue);
+        QTest::newRow("no tool draws nothing") << "" << zigzag << kRed << kBlue << Sketch();
+        QTest::newRow("text box draws nothing")
+            << "ToggleBox4" << zigzag << kBlack << kBlack << Sketch();
     }
     void toolDrawsTheDraggedFigure() {
         QFETCH(QString, tool);
         QFETCH(QList<QPoint>, path);
-        QFETCH(Draw, expected);
+        QFETCH(QRgb, pen);
+        QFETCH(QRgb, fill);
+        QFETCH(Sketch, expected);
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
             FormDriver driver;
+            ChooseColours(driver, pen, fill);
             if (!tool.isEmpty()) driver.Click(Tool(driver.form(), tool));
             DragAlong(driver, path, button);
-            QVERIFY2(driver.Bitmap() == Expected(1, expected),
-                     qPrintable(QString("with mouse button %1").arg(button)));
+            VERIFY_PICTURE(driver, expected, QString("with mouse button %1: ").arg(button));
         }
+    }
+
+    // A few figures whose every pixel is known, counted by hand.
+    void figuresCoverTheirKnownPixels() {
+        FormDriver driver;
+        TForm1& form = driver.form();
+        driver.Click(form.ToggleBox8);
+        driver.Drag({{10, 10}, {50, 10}});
+        for (int x = 10; x <= 50; ++x)
+            QCOMPARE(driver.Pixel(x, 10), kBlack);
+        QCOMPARE(driver.Pixel(30, 9), kWhite);
+        QCOMPARE(driver.Pixel(30, 11), kWhite);
+        QCOMPARE(driver.Pixel(9, 10), kWhite);
+        QCOMPARE(driver.Pixel(51, 10), kWhite);
+        QCOMPARE(driver.Count(kBlack), 41);
+
+        ChooseColours(driver, kBlue, kYellow);
+        driver.Click(form.ToggleBox2);
+        driver.Drag({{100, 100}, {120, 110}}); // 21 by 11, its edges blue
+        QCOMPARE(driver.Count(kBlue), 2 * 21 + 2 * 9);
+        QCOMPARE(driver.Count(kYellow), 19 * 9);
+        for (QPoint p : {QPoint(100, 100), QPoint(120, 110), QPoint(110, 100), QPoint(100, 105)})
+            QCOMPARE(driver.Pixel(p.x(), p.y()), kBlue);
+        QCOMPARE(driver.Pixel(101, 101), kYellow);
+        QCOMPARE(driver.Pixel(119, 109), kYellow);
+        for (QPoint p : {QPoint(99, 105), QPoint(121, 105), QPoint(110, 99), QPoint(110, 111)})
+            QCOMPARE(driver.Pixel(p.x(), p.y()), kWhite);
+
+        driver.Click(form.ToggleBox3);
+        driver.Drag({{200, 100}, {260, 140}}); // centre (230, 120)
+        QCOMPARE(driver.Pixel(230, 120), kYellow);
+        for (QPoint p : {QPoint(200, 120), QPoint(260, 120), QPoint(230, 100), QPoint(230, 140)})
+            QCOMPARE(driver.Pixel(p.x(), p.y()), kBlue);
+        for (QPoint p : {QPoint(200, 100), QPoint(260, 100), QPoint(200, 140), QPoint(260, 140),
+                         QPoint(199, 120), QPoint(230, 141)})
+            QCOMPARE(driver.Pixel(p.x(), p.y()), kWhite);
+        // Between the ellipse inscribed in the box less a pixel and the one grown by a pixel.
+        const int yellow = driver.Count(kYellow) - 19 * 9;
+        QVERIFY2(yellow > 3.14159 * 28 * 18 && yellow < 3.14159 * 30 * 20,
+                 qPrintable(QString::number(yellow)));
     }
 
     void figuresAreOutlinedAndFilledBlackByDefault() {
@@ -111,11 +180,7 @@ private slots:
         driver.SetWidth(width);
         driver.Click(driver.form().ToggleBox1);
         driver.Drag({{60, 60}, {200, 80}, {250, 200}, {250, 200}});
-        QCOMPARE(driver.Bitmap(), Expected(width, [](TCanvas& c) {
-                     c.MoveTo(60, 60);
-                     c.LineTo(200, 80);
-                     c.LineTo(250, 200);
-                 }));
+        VERIFY_PICTURE(driver, Sketch().Stroke({{60, 60}, {200, 80}, {250, 200}}, width), "");
         if (width == 20)
             QCOMPARE(driver.Pixel(60 - 9, 60), kBlack); // round ends reach past the press point
     }
@@ -128,11 +193,8 @@ private slots:
         driver.Click(driver.form().ToggleBox8);
         driver.Drag({{150, 100}});
         QCOMPARE(driver.Pixel(150, 100), kBlack);
-        if (width == 1)
-            QCOMPARE(driver.Count(kBlack), 1);
-        else
-            QCOMPARE(driver.Bitmap(),
-                     Expected(width, [](TCanvas& c) { c.Line(150, 100, 150, 100); }));
+        if (width == 1) QCOMPARE(driver.Count(kBlack), 1);
+        VERIFY_PICTURE(driver, Sketch().Stroke({{150, 100}}, width), "");
     }
 
     void pencilClickWithoutMoveDrawsNothing() {
@@ -147,33 +209,28 @@ private slots:
     void dragBeyondThePicture_data() {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QList<QPoint>>("path");
-        QTest::addColumn<Draw>("expected");
+        QTest::addColumn<Sketch>("expected");
+        const QList<QPoint> outAndBack{{300, 100}, {600, -300}, {-400, 500}, {100, 100}};
         QTest::newRow("pencil out and back")
-            << "ToggleBox1" << QList<QPoint>{{300, 100}, {600, -300}, {-400, 500}, {100, 100}}
-            << Draw([](TCanvas& c) {
-                   c.MoveTo(300, 100);
-                   c.LineTo(600, -300);
-                   c.LineTo(-400, 500);
-                   c.LineTo(100, 100);
-               });
+            << "ToggleBox1" << outAndBack << Sketch().Stroke(outAndBack);
         QTest::newRow("line to outside the window")
             << "ToggleBox8" << QList<QPoint>{{100, 100}, {-700, 900}}
-            << Draw([](TCanvas& c) { c.Line(100, 100, -700, 900); });
+            << Sketch().Stroke({{100, 100}, {-700, 900}});
         QTest::newRow("ellipse released far away")
-            << "ToggleBox3" << QList<QPoint>{{100, 120}, {-900, -800}}
-            << Draw([](TCanvas& c) { c.Ellipse(100, 120, -900, -800); });
+            << "ToggleBox3" << QList<QPoint>{{300, 200}, {-900, -800}}
+            << Sketch().Oval({300, 200}, {-900, -800});
         QTest::newRow("rectangle released far away")
             << "ToggleBox2" << QList<QPoint>{{50, 60}, {1500, 1200}}
-            << Draw([](TCanvas& c) { c.Rectangle(50, 60, 1500, 1200); });
+            << Sketch().Box({50, 60}, {1500, 1200});
     }
     void dragBeyondThePicture() {
         QFETCH(QString, tool);
         QFETCH(QList<QPoint>, path);
-        QFETCH(Draw, expected);
+        QFETCH(Sketch, expected);
         FormDriver driver;
         driver.Click(Tool(driver.form(), tool));
         DragAlong(driver, path, Qt::LeftButton);
-        QCOMPARE(driver.Bitmap(), Expected(1, expected));
+        VERIFY_PICTURE(driver, expected, "");
     }
 
     void eraserPaintsWhite() {
@@ -191,6 +248,12 @@ private slots:
         driver.Drag({{100, 150}, {200, 210}});
         QCOMPARE(driver.Pixel(150, 180), kWhite); // filled white
         QCOMPARE(driver.Pixel(100, 180), kWhite); // outlined white
+        VERIFY_PICTURE(driver,
+                       Sketch()
+                           .Box({20, 20}, {360, 220})
+                           .Stroke({{40, 100}, {300, 100}}, 7, kWhite)
+                           .Oval({100, 150}, {200, 210}, kWhite, kWhite, 7),
+                       "");
     }
 
     void trackBarIsReadAtEachPress() {
@@ -202,19 +265,10 @@ private slots:
         form.TrackBar1->setValue(20); // moved during the drag
         driver.Move({200, 50});
         driver.Release(Qt::LeftButton, {200, 50});
-        const Draw thin = [](TCanvas& c) {
-            c.MoveTo(50, 50);
-            c.LineTo(100, 50);
-            c.LineTo(200, 50);
-        };
-        QCOMPARE(driver.Bitmap(), Expected(1, thin));
+        Sketch expected = Sketch().Stroke({{50, 50}, {100, 50}, {200, 50}});
+        VERIFY_PICTURE(driver, expected, "");
         driver.Drag({{50, 150}, {200, 150}});
-        QCOMPARE(driver.Bitmap(), Expected(1, [&](TCanvas& c) {
-                     thin(c);
-                     c.Pen.Width = 20;
-                     c.MoveTo(50, 150);
-                     c.LineTo(200, 150);
-                 }));
+        VERIFY_PICTURE(driver, expected.Stroke({{50, 150}, {200, 150}}, 20), "");
     }
 
     // CLEAR fills with the brush the last press loaded, hides the text box, and changes
@@ -331,11 +385,7 @@ private slots:
         driver.Move({700, 500}); // out of the window
         driver.Release(button, {700, 500});
         const QImage stroke = driver.Bitmap();
-        QCOMPARE(stroke, Expected(1, [](TCanvas& c) {
-                     c.MoveTo(100, 100);
-                     c.LineTo(150, 120);
-                     c.LineTo(700, 500);
-                 }));
+        VERIFY_PICTURE(driver, Sketch().Stroke({{100, 100}, {150, 120}, {700, 500}}), "");
         for (QPoint p : {QPoint(200, 50), QPoint(300, 200), QPoint(20, 220)})
             driver.Move(p); // over the picture, no button held
         QCOMPARE(driver.Bitmap(), stroke);
@@ -353,7 +403,7 @@ private slots:
         driver.Key(form.ToggleBox1, Qt::Key_Space); // pencil down again
         QVERIFY(form.ToggleBox1->Checked());
         const QImage stroke = driver.Bitmap();
-        QCOMPARE(stroke, Expected(1, [](TCanvas& c) { c.Line(100, 100, 150, 100); }));
+        VERIFY_PICTURE(driver, Sketch().Stroke({{100, 100}, {150, 100}}), "");
         for (QPoint p : {QPoint(20, 50), QPoint(300, 200), QPoint(40, 220)})
             driver.Move(p);
         QCOMPARE(driver.Bitmap(), stroke);

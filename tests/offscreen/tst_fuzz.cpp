@@ -9,6 +9,7 @@
 #include "support/pixels.h"
 #include "support/seed.h"
 #include "support/shrink.h"
+#include "support/sketch.h"
 #include "support/testmain.h"
 
 #include <QElapsedTimer>
@@ -358,8 +359,9 @@ private slots:
 #endif
     }
 
-    // Figures that are hard to get right, dragged through the window: each draws what the
-    // canvas draws for the same corners, and only in the pen and fill colours.
+    // Figures that are hard to get right, dragged through the window: each is the figure its
+    // corners make, worked out by hand, is what the canvas draws for the same corners, and
+    // is only in the pen and fill colours.
     void hostileSingleCases_data() {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<int>("width");
@@ -402,6 +404,15 @@ private slots:
         driver.Move(to);
         driver.Release(Qt::RightButton, to);
         driver.Release(Qt::LeftButton, to); // draws the same figure once more
+        Sketch expected;
+        if (tool == "ToggleBox8")
+            expected.Stroke({from, to}, width);
+        else if (tool == "ToggleBox2")
+            expected.Box(from, to, kBlack, kBlack, width);
+        else
+            expected.Oval(from, to, kBlack, kBlack, width);
+        const QString mismatch = expected.Mismatch(driver.Bitmap());
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(driver.Bitmap(), FormDriver::Expected([&](TCanvas& c) {
                      c.Pen = {clBlack, width};
                      c.Brush = {clBlack};

@@ -21,7 +21,14 @@ protected:
     }
 };
 
-enum class Loss { None, BoxHidden, WindowHidden, WindowDeactivated, MoveWithButtonUp };
+enum class Loss {
+    None,
+    BoxHidden,
+    WindowHidden,
+    WindowDeactivated,
+    WindowUnexposed,
+    MoveWithButtonUp
+};
 
 } // namespace
 
@@ -35,6 +42,8 @@ private slots:
         QTest::newRow("CLEAR hides the box") << Loss::BoxHidden << false;
         QTest::newRow("the window is hidden") << Loss::WindowHidden << false;
         QTest::newRow("another window is activated") << Loss::WindowDeactivated << false;
+        QTest::newRow("the window leaves the screen, shown and active")
+            << Loss::WindowUnexposed << false;
         QTest::newRow("a move with the button up") << Loss::MoveWithButtonUp << false;
     }
     void lostReleaseEndsTheScrolling() {
@@ -71,6 +80,18 @@ private slots:
             other.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&other));
             break;
+        case Loss::WindowUnexposed:
+            // Off the screen while still shown and active, as X11 leaves an unmapped or
+            // minimised window until its focus has moved on (Qt waits 100 ms for that).
+            // Qt takes the native window down and keeps the widgets shown; taking it down
+            // also ends the window's activation at once, which the window system alone
+            // would not have done, so it is given back.
+            form.setAttribute(Qt::WA_DontShowOnScreen);
+            QApplication::setActiveWindow(&form); // before the next tick can see it inactive
+            QTRY_VERIFY(!driver.window()->isExposed());
+            QVERIFY(form.isVisible() && form.Memo1->isVisible());
+            QVERIFY(form.isActiveWindow());
+            break;
         case Loss::MoveWithButtonUp: {
             QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), form.mapToGlobal(QPointF(5, 5)),
                              Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -82,6 +103,7 @@ private slots:
         counter.ticks = 0;
         QTest::qWait(400);
         QCOMPARE(counter.ticks > 0, scrolls);
+        if (loss == Loss::WindowUnexposed) QVERIFY(form.isActiveWindow()); // and still is
         if (loss == Loss::None) QTest::mouseRelease(driver.window(), Qt::LeftButton, {}, below);
     }
 };

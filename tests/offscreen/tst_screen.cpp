@@ -1,7 +1,7 @@
 // What the window shows of the picture: every pixel of it that no control covers shows the
-// bitmap, whatever changed and wherever the controls went, as soon as the event loop has
-// run once after the change; the controls over its edges hide what lies beneath them, and a
-// change beneath them does not repaint them.
+// bitmap, whatever changed and wherever the controls went, as soon as the event that changed
+// it has been handled; the controls over its edges hide what lies beneath them, and a change
+// beneath them does not repaint them.
 #include "support/formdriver.h"
 #include "support/pixels.h"
 #include "support/testmain.h"
@@ -13,15 +13,40 @@
 
 namespace {
 
-// The window as it was last put on the screen (its backing store), not a fresh rendering,
-// after one pass of the event loop: no timer has had a chance to run.
-QImage Screen(FormDriver& driver) {
-    QCoreApplication::processEvents();
+// The window as it was last put on the screen, not a fresh rendering: the offscreen
+// platform's screen is the window's backing store, what the last flush handed over. Read
+// as it is now, with no pass of the event loop first, so an update() still waiting for its
+// turn there is not on it yet.
+QImage ShownNow(FormDriver& driver) {
     return driver.window()
         ->screen()
         ->grabWindow(driver.form().winId())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// The window after one pass of the event loop: no timer has had a chance to run.
+QImage Screen(FormDriver& driver) {
+    QCoreApplication::processEvents();
+    return ShownNow(driver);
+}
+
+// A mouse event at a picture point, handed to the window as the window system hands Qt one
+// (QTest's way, so its idea of the buttons held stays right), but without the pass of the
+// event loop that QTest makes after each: when this returns, the event's handlers have run
+// and nothing else has.
+void MouseNow(FormDriver& driver, QEvent::Type type, Qt::MouseButton button, QPoint picture) {
+    using QTestPrivate::qtestMouseButtons;
+    QWindow* window = driver.window();
+    const QPoint at = driver.OnWindow(picture);
+    QTest::lastMouseTimestamp += 1;
+    if (type == QEvent::MouseButtonPress) qtestMouseButtons.setFlag(button, true);
+    if (type == QEvent::MouseButtonRelease) qtestMouseButtons.setFlag(button, false);
+    qt_handleMouseEvent(window, at, window->mapToGlobal(at), qtestMouseButtons,
+                        type == QEvent::MouseMove ? Qt::NoButton : button, type, {},
+                        QTest::lastMouseTimestamp);
+    if (type == QEvent::MouseButtonRelease)
+        QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval; // no double click next
 }
 
 // The shown controls stacked above the picture that lie over part of it.
@@ -133,8 +158,9 @@ private slots:
             QVERIFY2(counter.paints.value(control) == 0, qPrintable(control->objectName()));
     }
 
-    // Each change is on the screen once its event has been handled and the event loop has run
-    // once: nothing waits for a frame, not even a change that comes right after another.
+    // Each change is on the screen once its event has been handled, before the event loop
+    // runs again: nothing waits for a frame or for the loop's next pass, not even a change
+    // that comes right after another. Each row's last event is handed over with MouseNow.
     void aChangeIsShownAtOnce_data() {
         QTest::addColumn<Steps>("steps");
         QTest::addColumn<QPoint>("changed"); // a picture pixel the last change turns black
@@ -143,24 +169,31 @@ private slots:
             d.Press(Qt::LeftButton, {100, 100});
             d.Move({140, 100});
             QCoreApplication::processEvents();
-            d.Move({140, 140});
+            MouseNow(d, QEvent::MouseMove, Qt::NoButton, {140, 140});
         }) << QPoint(140, 120);
         QTest::newRow("the next line") << Steps([](FormDriver& d) {
             d.Click(d.form().ToggleBox8);
             d.Drag({{50, 50}, {150, 150}});
             QCoreApplication::processEvents();
-            d.Drag({{50, 150}, {150, 50}});
+            d.Press(Qt::LeftButton, {50, 150});
+            d.Move({150, 50});
+            MouseNow(d, QEvent::MouseButtonRelease, Qt::LeftButton, {150, 50});
         }) << QPoint(75, 125);
         QTest::newRow("an ellipse after a line") << Steps([](FormDriver& d) {
             d.Click(d.form().ToggleBox8);
             d.Drag({{50, 50}, {150, 150}});
             d.Click(d.form().ToggleBox3);
-            d.Drag({{200, 50}, {300, 150}});
+            d.Press(Qt::LeftButton, {200, 50});
+            d.Move({300, 150});
+            MouseNow(d, QEvent::MouseButtonRelease, Qt::LeftButton, {300, 150});
         }) << QPoint(250, 100);
         QTest::newRow("CLEAR after a line") << Steps([](FormDriver& d) {
             d.Click(d.form().ToggleBox8);
             d.Drag({{50, 50}, {150, 150}});
-            d.Click(d.form().Button1);
+            const QWidget* clear = d.form().Button1;
+            const QPoint onClear = clear->geometry().center() - d.form().Image1->pos();
+            MouseNow(d, QEvent::MouseButtonPress, Qt::LeftButton, onClear);
+            MouseNow(d, QEvent::MouseButtonRelease, Qt::LeftButton, onClear);
         }) << QPoint(300, 200);
     }
     void aChangeIsShownAtOnce() {
@@ -170,7 +203,8 @@ private slots:
         Screen(driver); // the first paints
         steps(driver);
         const QPoint at = changed + driver.form().Image1->pos();
-        QCOMPARE(Screen(driver).pixel(at), kBlack);
+        QCOMPARE(driver.Pixel(changed.x(), changed.y()), kBlack); // the change was made
+        QCOMPARE(ShownNow(driver).pixel(at), kBlack);             // and it is on the screen
         VerifyScreenShowsTheBitmap(driver);
         QTest::mouseRelease(driver.window(), Qt::LeftButton); // a stroke left open ends
     }

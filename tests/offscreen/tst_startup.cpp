@@ -2,7 +2,16 @@
 // take, and a display it cannot have, each with its exit status and what it prints.
 #include "support/run.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -20,6 +29,71 @@ QStringList OurLines(const QString& text) {
     for (const QString& line : text.split('\n', Qt::SkipEmptyParts))
         if (!line.startsWith("QStandardPaths:")) lines << line;
     return lines;
+}
+
+// How a program run to its end ended: its exit status, or the signal that ended it.
+struct Ending {
+    int status = -1;
+    int signal = 0;
+};
+
+// Runs the built program with its standard output and error a pipe whose reader has gone, as
+// in `paint 2>&1 | true`, so that every write to them fails. It starts as a shell starts a
+// program, with SIGPIPE's default action (which ends the process) and no signal blocked,
+// whatever this process was given.
+std::optional<Ending> RunIntoAClosedPipe(const QStringList& environment, int timeoutMs = 10000) {
+    int ends[2];
+    if (pipe(ends) != 0) return std::nullopt;
+    close(ends[0]); // nobody will read
+
+    QByteArrayList variables;
+    for (const QString& variable :
+         ChangedEnvironment(QStringList{"WAYLAND_DISPLAY", "LC_ALL=C"} + environment)
+             .toStringList())
+        variables << variable.toLocal8Bit();
+    std::vector<char*> envp;
+    for (QByteArray& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    QByteArray program(PAINT_EXECUTABLE);
+    char* argv[] = {program.data(), nullptr};
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, ends[1], 1);
+    posix_spawn_file_actions_adddup2(&files, ends[1], 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, pipeSignal;
+    sigemptyset(&none);
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int failed =
+        posix_spawn(&pid, program.constData(), &files, &attributes, argv, envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    close(ends[1]);
+    if (failed) return std::nullopt;
+
+    const QDeadlineTimer deadline(timeoutMs);
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+        if (deadline.hasExpired()) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            return std::nullopt;
+        }
+        QTest::qSleep(10);
+    }
+    Ending ending;
+    if (WIFSIGNALED(wstatus)) ending.signal = WTERMSIG(wstatus);
+    if (WIFEXITED(wstatus)) ending.status = WEXITSTATUS(wstatus);
+    return ending;
 }
 
 } // namespace
@@ -131,6 +205,20 @@ private slots:
             QVERIFY2(lines[0].contains(word), qPrintable(lines[0]));
         for (const char* internal : {"offscreen", "minimal", "vnc", "vkkhrdisplay"})
             QVERIFY2(!lines[0].contains(internal), qPrintable(lines[0]));
+    }
+
+    // Its messages going nowhere do not end the program: a write to a pipe or a socket whose
+    // other end has gone (a reader that quit, a peer that went away) fails, and the program
+    // goes on as it would have. Here it says it has no display, into the closed pipe, and
+    // ends with that failure's status, not killed by the failed write.
+    void writesThatFailDoNotEndTheProgram() {
+        const std::optional<Ending> ending =
+            RunIntoAClosedPipe({"DISPLAY=:4093", "QT_QPA_PLATFORM"});
+        QVERIFY2(ending, "the program could not be started, or did not end");
+        QVERIFY2(ending->signal == 0, qPrintable(QString("ended by signal %1 (%2)")
+                                                     .arg(ending->signal)
+                                                     .arg(strsignal(ending->signal))));
+        QCOMPARE(ending->status, 1);
     }
 };
 

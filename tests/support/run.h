@@ -12,10 +12,9 @@ struct Run {
     QString out, err;
 };
 
-// Runs a program with these arguments and changes to this process's environment, applied in
-// order ("NAME=value" sets, "NAME" unsets).
-inline Run RunProgram(const QString& program, const QStringList& arguments,
-                      const QStringList& environment, int timeoutMs = 10000) {
+// This process's environment with these changes, applied in order ("NAME=value" sets,
+// "NAME" unsets).
+inline QProcessEnvironment ChangedEnvironment(const QStringList& environment) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& change : environment) {
         const qsizetype equals = change.indexOf('=');
@@ -24,8 +23,14 @@ inline Run RunProgram(const QString& program, const QStringList& arguments,
         else
             env.insert(change.left(equals), change.mid(equals + 1));
     }
+    return env;
+}
+
+// Runs a program with these arguments and changes to this process's environment.
+inline Run RunProgram(const QString& program, const QStringList& arguments,
+                      const QStringList& environment, int timeoutMs = 10000) {
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(ChangedEnvironment(environment));
     process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(timeoutMs)) {
