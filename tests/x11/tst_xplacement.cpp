@@ -9,6 +9,7 @@
 #include "support/xsession.h"
 
 #include <QTest>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <memory>
 
@@ -66,6 +67,19 @@ private:
     Display* display_;
     bool ok_ = false;
 };
+
+// Sets the area the desktop leaves to windows (_NET_WORKAREA on the root), as a panel's
+// window manager does.
+bool SetWorkArea(const VirtualScreen& screen, const QRect& area) {
+    Display* display = XOpenDisplay(screen.display().c_str());
+    if (!display) return false;
+    const long value[] = {area.x(), area.y(), area.width(), area.height()};
+    XChangeProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value), 4);
+    XCloseDisplay(display);
+    return true;
+}
 
 } // namespace
 
@@ -186,6 +200,31 @@ private slots:
         QVERIFY2(ownScreen->Resize(smaller), "xrandr could not change the screen");
         QVERIFY2(at(there), qPrintable("on the smaller screen: " + paint->State()));
         QVERIFY2(ownScreen->Resize({1920, 1080}), "xrandr could not change the screen");
+        QVERIFY2(at({947, 155}), qPrintable("back at its place: " + paint->State()));
+    }
+
+    // The same where only the area left to windows changes, the screen staying as it was
+    // (a panel comes, as it may with no window manager to place it): then nothing but the
+    // program's fitting moves the window.
+    void aShrinkingWorkAreaTakesTheWindowAlong_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("there"); // where the window is within it
+        QTest::newRow("1280 x 800, the window half in it")
+            << QRect(0, 0, 1280, 800) << QPoint(879, 155);
+        QTest::newRow("below a panel at the top") << QRect(0, 200, 1920, 880) << QPoint(947, 200);
+        QTest::newRow("left of a panel on the right")
+            << QRect(0, 0, 1000, 1080) << QPoint(599, 155);
+    }
+    void aShrinkingWorkAreaTakesTheWindowAlong() {
+        QFETCH(QRect, area);
+        QFETCH(QPoint, there);
+        const QString failed = OpenOnOwnScreen("1920x1080x24");
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QCOMPARE(paint->Origin(), QPoint(947, 155));
+        auto at = [&](QPoint place) { return WaitUntil([&] { return paint->Origin() == place; }); };
+        QVERIFY(SetWorkArea(*ownScreen, area));
+        QVERIFY2(at(there), qPrintable("within the smaller area: " + paint->State()));
+        QVERIFY(SetWorkArea(*ownScreen, {0, 0, 1920, 1080}));
         QVERIFY2(at({947, 155}), qPrintable("back at its place: " + paint->State()));
     }
 
