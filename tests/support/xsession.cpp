@@ -834,7 +834,12 @@ bool ProgramWindow::CaughtUp(int timeoutMs) const {
     QElapsedTimer waited;
     waited.start();
     bool answered = true;
-    for (long token = 1; answered && token <= 3; ++token) {
+    // Three answers at least, and on until a while after the first: a repaint asked for
+    // with update() may wait for a timer of a few milliseconds.
+    QElapsedTimer sinceFirst;
+    for (long token = 1;
+         answered && (token <= 3 || !sinceFirst.isValid() || sinceFirst.elapsed() < 40); ++token) {
+        if (token == 2) sinceFirst.start();
         XEvent message{};
         message.xclient.type = ClientMessage;
         message.xclient.window = window_;

@@ -222,8 +222,9 @@ public:
     bool WaitFor(const std::function<bool(const QImage&)>& condition, int timeoutMs = 5000) const;
     // Waits until the program has handled every event sent to it so far, and drawn what
     // they made it draw (X11 clients only): it has answered, three times over, a window
-    // manager's ping (_NET_WM_PING) sent after them; Qt answers one as it reads it, and hands
-    // the input read with it to the widgets afterwards. False if it does not answer in time.
+    // manager's ping (_NET_WM_PING) sent after them, and again until 40 ms after the first
+    // answer; Qt answers one as it reads it, and hands the input read with it to the widgets
+    // afterwards. False if it does not answer in time.
     bool CaughtUp(int timeoutMs = 10000) const;
     // Waits until the program has worked through all it was sent: it has used no processor
     // time for half a second (true), or the time runs out.
