@@ -3,6 +3,9 @@
 # the accessibility bus, a window manager, Orca started first with settings of the test's own
 # (speech into a file, no braille, no sound), then the program; keys go through AT-SPI to
 # the window that has the focus, and orca_listens.py checks what Orca says after each.
+# The test's Orca keeps to itself beside a screen reader the user runs: a home, settings and
+# runtime folder of its own, and a process name the user's Orca does not look for
+# (orca_of_its_own.py).
 #   usage: test_orca.sh PROGRAM
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,7 +22,10 @@ cat >"$scratch/prefs/user-settings.conf" <<'JSON'
                           "pronunciations": {}, "keybindings": {}}}}
 JSON
 : >"$scratch/spoken"
-export ORCA_SPOKEN="$scratch/spoken" PYTHONPATH="$here" HOME="$scratch" LC_ALL=C.UTF-8
+mkdir -m 700 "$scratch/runtime"
+export ORCA_SPOKEN="$scratch/spoken" PYTHONPATH="$here" HOME="$scratch" LC_ALL=C.UTF-8 \
+    XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config" \
+    XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GSETTINGS_BACKEND=memory
 xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" dbus-run-session -- bash -c '
     set -euo pipefail
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
@@ -33,13 +39,13 @@ xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" dbus-run-session -- bash -
     done
     openbox >/dev/null 2>&1 &
     wm=$!
-    /usr/bin/python3 /usr/bin/orca -u "$2/prefs" --debug-file "$2/orca-debug" >"$2/orca.log" 2>&1 &
+    /usr/bin/python3 "$4" -u "$2/prefs" --debug-file "$2/orca-debug" >"$2/orca.log" 2>&1 &
     orca=$!
     for _ in $(seq 100); do grep -q . "$ORCA_SPOKEN" && break; sleep 0.1; done # its greeting
     "$1" >"$2/paint.log" 2>&1 &
     paint=$!
     /usr/bin/python3 "$3" "$ORCA_SPOKEN"
-' session "$1" "$scratch" "$here/orca_listens.py" || {
+' session "$1" "$scratch" "$here/orca_listens.py" "$here/orca_of_its_own.py" || {
     status=$?
     echo "--- Orca said:"; cat "$scratch/spoken"
     echo "--- Orca's log:"; tail -20 "$scratch/orca.log"

@@ -17,3 +17,11 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 50
     }
     return condition();
 }
+
+// A fixed time on purpose, for the checks that something does not happen where nothing the
+// test can wait for says that it would have happened by now: a shot taken after it shows
+// what a change that came late would have shown. Where the program can be asked whether it
+// has handled all it was sent (ProgramWindow::CaughtUp), that is asked instead.
+inline void SleepToProveNothingHappens(int ms) {
+    QThread::msleep(ms);
+}

@@ -1,7 +1,7 @@
 #include "support/xsession.h"
 
-#include "support/places.h"
 #include "support/pixels.h"
+#include "support/places.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -352,6 +352,28 @@ bool VirtualScreen::SetResources(const std::string& resources) const {
                     int(resources.size()));
     XCloseDisplay(display); // flushes the request
     return true;
+}
+
+QString Difference(const QImage& a, const QImage& b) {
+    QRect where;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                where |= QRect(x, y, 1, 1);
+                ++count;
+            }
+    return QString("%1 pixels differ within %2,%3 %4x%5")
+        .arg(count)
+        .arg(where.x())
+        .arg(where.y())
+        .arg(where.width())
+        .arg(where.height());
+}
+
+QRect ScreenOf(const QByteArray& size) {
+    const QList<QByteArray> parts = size.split('x');
+    return QRect(0, 0, parts[0].toInt(), parts[1].toInt());
 }
 
 bool ShowsAWhitePicture(const QImage& window) {
@@ -800,9 +822,48 @@ bool ProgramWindow::WaitFor(const std::function<bool(const QImage&)>& condition,
     return WaitUntil([&] { return condition(Grab()); }, timeoutMs);
 }
 
-void ProgramWindow::Settle() const {
-    // A fixed time on purpose: what is checked after it is that nothing more happens.
-    QThread::msleep(300);
+bool ProgramWindow::CaughtUp(int timeoutMs) const {
+    if (!window_ || !size_.isEmpty()) return false; // a Wayland client answers its compositor
+    // A connection of its own, that hears the answers on the root window and nothing else.
+    Display* connection = XOpenDisplay(DisplayString(display_));
+    if (!connection) return false;
+    const Window root = DefaultRootWindow(connection);
+    XSelectInput(connection, root, StructureNotifyMask); // as Qt sends its answer
+    const Atom protocols = XInternAtom(connection, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(connection, "_NET_WM_PING", False);
+    QElapsedTimer waited;
+    waited.start();
+    bool answered = true;
+    // Three answers at least, and on until a while after the first: a repaint asked for
+    // with update() may wait for a timer of a few milliseconds.
+    QElapsedTimer sinceFirst;
+    for (long token = 1;
+         answered && (token <= 3 || !sinceFirst.isValid() || sinceFirst.elapsed() < 40); ++token) {
+        if (token == 2) sinceFirst.start();
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = window_;
+        message.xclient.message_type = protocols;
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = long(ping);
+        message.xclient.data.l[1] = token; // the time stamp, as the answer gives it back
+        message.xclient.data.l[2] = long(window_);
+        XSendEvent(connection, window_, False, NoEventMask, &message);
+        XFlush(connection);
+        answered = false;
+        while (!answered && waited.elapsed() < timeoutMs) {
+            XEvent event;
+            if (!XCheckTypedEvent(connection, ClientMessage, &event)) {
+                pollfd readable{ConnectionNumber(connection), POLLIN, 0};
+                poll(&readable, 1, 20);
+                continue;
+            }
+            answered = event.xclient.message_type == protocols &&
+                       Atom(event.xclient.data.l[0]) == ping && event.xclient.data.l[1] == token;
+        }
+    }
+    XCloseDisplay(connection);
+    return answered;
 }
 
 bool ProgramWindow::AwaitIdle(int timeoutMs) {

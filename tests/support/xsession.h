@@ -114,6 +114,12 @@ private:
 // the window at scale 1.
 bool ShowsAWhitePicture(const QImage& window);
 
+// Where two shots of the same size differ, for a failure message.
+QString Difference(const QImage& a, const QImage& b);
+
+// The screen of an Xvfb size such as "1024x768x24".
+QRect ScreenOf(const QByteArray& size);
+
 // A Wayland compositor of our own on the virtual screen, its output shown as a window there,
 // reading its seat's pointer and keyboard from the X server, so that XTest input reaches its
 // clients as a real mouse's and keyboard's would: weston ("weston", its X11 backend) or
@@ -165,6 +171,7 @@ public:
     ~ProgramWindow();
 
     bool ok() const { return window_ != 0; }
+    unsigned long Id() const { return window_; } // the X window (the compositor's output)
     bool Alive() { return program_.Running(); }
     int WaitStatus() const { return program_.WaitStatus(); } // once Alive() has seen it end
     // The program stopped (SIGSTOP) and let go on: whatever comes meanwhile waits for it, as
@@ -213,8 +220,12 @@ public:
 
     // Polls the window's pixels until the condition holds (true) or the time runs out.
     bool WaitFor(const std::function<bool(const QImage&)>& condition, int timeoutMs = 5000) const;
-    // Gives the program time to act on what was sent, for checks that nothing changes.
-    void Settle() const;
+    // Waits until the program has handled every event sent to it so far, and drawn what
+    // they made it draw (X11 clients only): it has answered, three times over, a window
+    // manager's ping (_NET_WM_PING) sent after them, and again until 40 ms after the first
+    // answer; Qt answers one as it reads it, and hands the input read with it to the widgets
+    // afterwards. False if it does not answer in time.
+    bool CaughtUp(int timeoutMs = 10000) const;
     // Waits until the program has worked through all it was sent: it has used no processor
     // time for half a second (true), or the time runs out.
     bool AwaitIdle(int timeoutMs);

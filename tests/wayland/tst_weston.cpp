@@ -2,8 +2,10 @@
 // PAINT_WAYLAND_COMPOSITOR=kwin_wayland, its output a window on our own Xvfb, the program a
 // Wayland client with no X display at all, driven with XTest input that reaches it through
 // the compositor's seat and checked by the pixels the compositor shows.
-#include "support/places.h"
+#include "support/expect.h"
 #include "support/pixels.h"
+#include "support/places.h"
+#include "support/wait.h"
 #include "support/xsession.h"
 
 #include <QFile>
@@ -23,12 +25,15 @@ class TestWeston : public QObject {
     QString log; // the program's output, with the Wayland requests it made
     const QString compositor = qEnvironmentVariable("PAINT_WAYLAND_COMPOSITOR", "weston");
 
-    void Expect(bool ok, const char* what) {
-        if (!ok) {
-            const QString shot =
-                paint->SaveShot(QString("weston-%1").arg(QTest::currentTestFunction()));
-            QFAIL(qPrintable(QString("%1 (screenshot: %2)").arg(what, shot)));
-        }
+    // Clicks a tool's button and waits until it shows down (the pointer away, since weston
+    // draws it into what it shows).
+    bool ClickDown(QPoint button) {
+        const QRect face(button - QPoint(20, 10), QSize(40, 20));
+        paint->MoveAway();
+        const QImage up = paint->Grab().copy(face);
+        paint->Click(button);
+        paint->MoveAway();
+        return paint->WaitFor([&](const QImage& i) { return i.copy(face) != up; });
     }
 
 private slots:
@@ -58,7 +63,7 @@ private slots:
     void windowShowsTitledForm1() {
         QVERIFY(
             QRect(QPoint(), weston->OutputSize()).contains(QRect(paint->Origin(), paint->Size())));
-        Expect(ShowsAWhitePicture(paint->Grab()), "the picture is white at start");
+        EXPECT_SHOWN(*paint, ShowsAWhitePicture(paint->Grab()), "the picture is white at start");
         QFile output(log);
         QVERIFY(output.open(QIODevice::ReadOnly));
         const QByteArray requests = output.readAll();
@@ -77,14 +82,14 @@ private slots:
             path << P(40 + 5 * i, i % 2 ? 40 : 200);
         paint->Drag(path);
         paint->MoveAway(); // weston draws the pointer into its output
-        paint->WaitFor([&](const QImage& i) { return i.pixel(path.back()) == kBlack; });
-        paint->Settle();
+        // The motions are drawn in the order they came: once the last shows, all have.
+        EXPECT_PIXEL(*paint, path.back(), kBlack, "the stroke is drawn to its end");
         const QImage shot = paint->Grab();
         int missing = 0;
         for (QPoint corner : path)
             missing += shot.pixel(corner) != kBlack;
-        Expect(missing == 0,
-               qPrintable(QString("%1 of %2 corners missing").arg(missing).arg(path.size())));
+        EXPECT_SHOWN(*paint, missing == 0,
+                     qPrintable(QString("%1 of %2 corners missing").arg(missing).arg(path.size())));
     }
 
     // A stroke at a mouse's pace, then one last motion and nothing more, the button still
@@ -98,8 +103,7 @@ private slots:
     }
     void lastMotionOfAStrokeShows() {
         QFETCH(int, motionsBefore);
-        paint->Click(kPencil);
-        paint->Settle();
+        QVERIFY2(ClickDown(kPencil), "ceruzka does not go down");
         QFile output(log);
         QVERIFY(output.open(QIODevice::ReadOnly));
         output.seek(output.size());
@@ -113,9 +117,11 @@ private slots:
         const bool shown =
             paint->WaitFor([](const QImage& i) { return i.pixel(P(20, 150)) == kBlack; });
         paint->Release(1);
-        Expect(shown, "the last segment of the stroke is shown");
+        EXPECT_SHOWN(*paint, shown, "the last segment of the stroke is shown");
         if (motionsBefore == 0) return;
-        paint->Settle();
+        // The stroke's last commits may still be on their way: the count checked below is an
+        // upper bound, so they are waited for.
+        SleepToProveNothingHappens(300);
         const QByteArray requests = output.readAll();
         const qsizetype motions = requests.count(".motion(");
         const qsizetype commits = requests.count(".commit()");
@@ -143,8 +149,7 @@ private slots:
     // socket for a few tens of milliseconds, see the README); one stroke otherwise.
     void aFastMouseDoesNotLoseTheProgram() {
         const int strokes = std::max(1, qEnvironmentVariableIntValue("PAINT_FAST_STROKES"));
-        paint->Click(kPencil);
-        paint->Settle();
+        QVERIFY2(ClickDown(kPencil), "ceruzka does not go down");
         for (int stroke = 0; stroke < strokes; ++stroke) {
             const int y = 10 + stroke * 7 % 200;
             paint->MoveTo(P(10, y));
@@ -163,10 +168,12 @@ private slots:
                 paint->Alive(),
                 qPrintable(
                     QString("the program ended in stroke %1 of %2").arg(stroke + 1).arg(strokes)));
-            Expect(paint->WaitFor(
-                       [&](const QImage& i) { return i.pixel(below - QPoint(0, 4)) == kBlack; },
-                       10000),
-                   "the stroke is drawn to its end");
+            EXPECT_SHOWN(
+                *paint,
+                paint->WaitFor(
+                    [&](const QImage& i) { return i.pixel(below - QPoint(0, 4)) == kBlack; },
+                    10000),
+                "the stroke is drawn to its end");
         }
     }
 
@@ -175,14 +182,16 @@ private slots:
     void releaseOutsideTheWindowEndsTheStroke() {
         paint->Click(kPencil);
         paint->Drag({P(100, 100), P(200, 150), paint->Away()});
-        Expect(paint->WaitFor([](const QImage& i) { return i.pixel(P(150, 125)) == kBlack; }),
-               "the stroke is drawn");
-        paint->Settle(); // until the program has taken in every motion
+        EXPECT_PIXEL(*paint, P(150, 125), kBlack, "the stroke is drawn");
+        // A Wayland client cannot be asked whether it has handled all it was sent (its
+        // compositor answers for it): so a time long enough for the last motions and the
+        // release, then for the moves without a button.
+        SleepToProveNothingHappens(300);
         const QImage after = paint->Grab();
         for (QPoint p : {P(50, 200), P(300, 30), P(20, 220), P(250, 150), paint->Away()})
             paint->MoveTo(p);
-        paint->Settle();
-        Expect(paint->Grab() == after, "moves without a button draw nothing");
+        SleepToProveNothingHappens(300);
+        EXPECT_SHOWN(*paint, paint->Grab() == after, "moves without a button draw nothing");
     }
 };
 

@@ -140,7 +140,7 @@ private slots:
         if (!desktopFont.isEmpty())
             QVERIFY2(TookTheGtkTheme(log),
                      "the GTK platform theme is installed and taken (qt6-gtk-platformtheme)");
-        paint.Settle(); // every caption painted
+        QVERIFY2(paint.CaughtUp(), "the program does not answer"); // every caption painted
         const QImage shot = paint.Grab();
         const int room = int(std::floor(kRoom * scale));
         auto device = [&](int window) { return int(std::lround(window * scale)); };
@@ -209,7 +209,7 @@ private slots:
         paint.Click(kEraser); // guma down, and again up: it had the focus frame
         paint.Click(kEraser);
         paint.MoveAway(); // no button under the pointer
-        paint.Settle();
+        QVERIFY2(paint.CaughtUp(), "the program does not answer");
         const QImage shot = paint.Grab();
         struct Pair {
             const char* down;

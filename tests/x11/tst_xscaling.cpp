@@ -97,7 +97,8 @@ private slots:
         QVERIFY2(paint.WaitFor(
                      [&](const QImage& i) { return i.pixel(block(300, 100).topLeft()) == kBlack; }),
                  qPrintable("the drag drew no line; screenshot: " + paint.SaveShot(shotName)));
-        paint.Settle();
+        // The clicks and the drag are drawn in the order they came: once the drag's end
+        // shows, all of them do.
         const QImage shot = paint.Grab();
 
         // Every screen pixel of the picture shows exactly the bitmap pixel it belongs to.

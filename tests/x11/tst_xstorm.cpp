@@ -13,8 +13,8 @@
 // choose the seed, the length of each storm, or replay a sequence. Each row's seed is fixed,
 // so that every run of a commit sends the same actions; PAINT_STORM_SEED=random takes a fresh
 // one (scripts/soak does, again and again).
-#include "support/places.h"
 #include "support/pixels.h"
+#include "support/places.h"
 #include "support/seed.h"
 #include "support/shrink.h"
 #include "support/xsession.h"
@@ -255,7 +255,7 @@ std::optional<QString> Check(ProgramWindow& paint) {
     paint.MoveToOnScreen(kAway);
     if (!paint.WaitFor([&](const QImage& i) { return i.copy(ciara) != clicked; }, 10000))
         return "the program does not answer: ciara does not come up again";
-    paint.Settle();
+    if (!paint.CaughtUp()) return "the program does not answer a ping";
 
     const QImage shown = paint.Grab().copy(kPictureInView);
     if (shown.size() != kPictureInView.size()) return "the window is not where it was put";
@@ -269,9 +269,9 @@ std::optional<QString> Check(ProgramWindow& paint) {
     // A new size makes the whole window paint afresh from the bitmap: the screen must not
     // change, or it was not showing the bitmap.
     paint.Resize(kClientSize.width() + 1, kClientSize.height());
-    paint.Settle();
+    if (!paint.CaughtUp()) return "the program does not answer a ping";
     paint.Resize(kClientSize.width(), kClientSize.height());
-    paint.Settle();
+    if (!paint.CaughtUp()) return "the program does not answer a ping";
     if (paint.Grab().copy(kPictureInView) != shown)
         return "the screen did not show the bitmap: painting afresh changed it";
     return std::nullopt;
