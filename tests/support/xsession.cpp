@@ -32,7 +32,10 @@ extern char** environ;
 
 namespace {
 
-constexpr int kStartTimeoutMs = 10000;
+// How long a server, a window manager or the program may take to come up. Generous: only a
+// failure waits it out, and beside other work (a load of 40 on 8 cores was seen) kwin_x11 with
+// the program took more than 10 s to show the window.
+constexpr int kStartTimeoutMs = 30000;
 
 bool WaitForExit(pid_t pid, int timeoutMs) {
     return WaitUntil(
