@@ -2,9 +2,9 @@
 // and message a user reads or hears is the Slovak one, under C and English the English one;
 // the captions and the window's title are the same in both. Each locale runs the program
 // (or the form, in a process of its own) with that locale in its environment.
+#include "application.h"
 #include "support/run.h"
 #include "unit1.h"
-#include "application.h"
 
 #include <QMenu>
 #include <QScrollBar>
@@ -25,7 +25,8 @@ struct Text {
 };
 
 constexpr const char* kSwatchEnglish = ": sets the pen or fill colour chosen with pero and vypln";
-constexpr const char* kSwatchSlovak = ": nastaví farbu pera alebo výplne podľa tlačidiel pero a vypln";
+constexpr const char* kSwatchSlovak =
+    ": nastaví farbu pera alebo výplne podľa tlačidiel pero a vypln";
 
 // Names, then descriptions (which are the tooltips too, but the picture's: it has none).
 // clang-format off
@@ -254,11 +255,11 @@ private slots:
         // The program's own messages, before any window, whole: nothing else is said.
         const QTemporaryDir runtime;
         for (const Message& message : kMessages) {
-            const QStringList arguments =
-                QString(message.arguments).split(' ', Qt::SkipEmptyParts);
+            const QStringList arguments = QString(message.arguments).split(' ', Qt::SkipEmptyParts);
             QStringList environment = InLocale(lang) << "DISPLAY"
                                                      << "QT_QPA_PLATFORM";
-            for (const QString& change : QString(message.environment).split(' ', Qt::SkipEmptyParts))
+            for (const QString& change :
+                 QString(message.environment).split(' ', Qt::SkipEmptyParts))
                 environment << QString(change).replace("%R", runtime.path());
             const Run run = RunProgram(PAINT_EXECUTABLE, arguments, environment, 30000);
             QString said;
@@ -267,8 +268,9 @@ private slots:
             said.chop(1);
             const QString expected = QString::fromUtf8(slovak ? message.slovak : message.english)
                                          .replace("%R", runtime.path());
-            QVERIFY2(said == expected, qPrintable(QString("paint %1 under %2 says:\n%3\nnot:\n%4")
-                                                       .arg(message.arguments, lang, said, expected)));
+            QVERIFY2(said == expected,
+                     qPrintable(QString("paint %1 under %2 says:\n%3\nnot:\n%4")
+                                    .arg(message.arguments, lang, said, expected)));
         }
     }
 };
