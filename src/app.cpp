@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     // A peer that goes away mid-write (a session manager, a clipboard owner) must not end
     // the program: the write fails instead, and Qt reports a broken display connection itself.
     std::signal(SIGPIPE, SIG_IGN);
+    ExplainDisplayLoss(argc, argv);
     auto explainer = std::make_unique<DisplayFailureExplainer>(argc, argv);
     TApplication Application(argc, argv); // takes Qt's own options out of argv
     explainer.reset();
@@ -32,5 +33,6 @@ int main(int argc, char** argv) {
     Application.setWindowIcon(QIcon(":/" PAINT_APP_ID ".png"));
     TForm1 Form1;
     Form1.show();
+    WindowIsUp();
     return Application.exec();
 }

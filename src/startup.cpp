@@ -7,10 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
+#include <X11/Xlib.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -44,39 +46,45 @@ bool IsOneOf(const char* argument, std::initializer_list<const char*> names) {
     return false;
 }
 
-// Qt's own options, as the application object and the display platforms take them, with
-// whether the next argument is the option's value.
+// Qt's own options as Qt 6.4 takes them (QCoreApplication, QGuiApplication, QApplication and
+// the xcb platform, each from argv in its constructor): whether the next argument is the
+// option's value, whether "-name=value" is taken too, and whether only the X11 platform takes
+// it (the others leave it in argv).
 struct QtOption {
     const char* name;
     bool takesValue;
+    bool equalsForm = false;
+    bool x11Only = false;
 };
 constexpr QtOption kQtOptions[] = {
-    {"platform", true},
+    {"qmljsdebugger", true, true},
     {"platformpluginpath", true},
+    {"platform", true},
     {"platformtheme", true},
-    {"plugin", true},
     {"qwindowgeometry", true},
-    {"geometry", true},
     {"qwindowtitle", true},
-    {"title", true},
     {"qwindowicon", true},
-    {"icon", true},
+    {"geometry", true, false, true},
+    {"title", true, false, true},
+    {"icon", true, false, true},
+    {"plugin", true},
     {"session", true},
-    {"display", true},
-    {"name", true},
-    {"visual", true},
-    {"style", true},
-    {"stylesheet", true},
+    {"style", true, true},
+    {"stylesheet", true, true},
+    {"display", true, false, true},
+    {"name", true, false, true},
+    {"visual", true, false, true},
     {"reverse", false},
     {"testability", false},
     {"widgetcount", false},
-    {"nograb", false},
-    {"dograb", false},
-    {"sync", false},
+    {"qdevel", false},
+    {"qdebug", false},
+    {"nograb", false, false, true},
+    {"dograb", false, false, true},
 };
 
 // The Qt option an argument names, with one dash or two, and "=value" for those that take
-// one; nothing for any other argument.
+// it so; nothing for any other argument.
 const QtOption* QtOptionNamed(const char* argument) {
     if (argument[0] != '-') return nullptr;
     const char* name = argument + (argument[1] == '-' ? 2 : 1);
@@ -84,35 +92,103 @@ const QtOption* QtOptionNamed(const char* argument) {
     const size_t length = equals ? size_t(equals - name) : std::strlen(name);
     for (const QtOption& option : kQtOptions)
         if (std::strlen(option.name) == length && std::strncmp(name, option.name, length) == 0)
-            return option.takesValue || !equals ? &option : nullptr;
+            return option.equalsForm || !equals ? &option : nullptr;
     return nullptr;
+}
+
+// Whether the Qt option at argv[i] has its value: "=value" in the argument itself, or a next
+// argument that is not an option of its own; an empty one is none.
+bool HasValue(int i, int argc, char** argv) {
+    if (const char* equals = std::strchr(argv[i], '=')) return equals[1] != '\0';
+    return i + 1 < argc && argv[i + 1][0] != '\0' && !QtOptionNamed(argv[i + 1]) &&
+           !IsOneOf(argv[i + 1], {"-h", "--help", "--version"});
+}
+
+void RefuseWith(const char* message, const char* argument) {
+    Print(stderr, Tr(message).arg(QString::fromLocal8Bit(argument)));
 }
 
 // Refuses an argument that is not ours, saying what it is taken for.
 int Refuse(const char* argument) {
-    const QtOption* option = QtOptionNamed(argument);
-    const char* message =
-        option && option->takesValue && !std::strchr(argument, '=')
-            ? QT_TRANSLATE_NOOP("paint",
-                                "paint: the option \"%1\" needs a value (see paint --help)\n")
-        : argument[0] == '-' && argument[1] != '\0'
-            ? QT_TRANSLATE_NOOP("paint",
-                                "paint: \"%1\" is not an option of paint (see paint --help)\n")
-            : QT_TRANSLATE_NOOP(
-                  "paint",
-                  "paint: unknown argument \"%1\"; paint opens no files (see paint --help)\n");
-    Print(stderr, Tr(message).arg(QString::fromLocal8Bit(argument)));
+    RefuseWith(argument[0] == '-' && argument[1] != '\0'
+                   ? QT_TRANSLATE_NOOP(
+                         "paint", "paint: \"%1\" is not an option of paint (see paint --help)\n")
+                   : QT_TRANSLATE_NOOP("paint", "paint: unknown argument \"%1\"; paint opens no "
+                                                "files (see paint --help)\n"),
+               argument);
     return 2;
 }
 
-// The platform named on the command line (-platform NAME), if one is.
-std::string PlatformArgument(int argc, char** argv) {
-    std::string named;
+int RefuseMissingValue(const char* argument) {
+    RefuseWith(
+        QT_TRANSLATE_NOOP("paint", "paint: the option \"%1\" needs a value (see paint --help)\n"),
+        argument);
+    return 2;
+}
+
+// The value of the Qt option named on the command line (-platform NAME, -display DISPLAY), if
+// it is given; the last one counts.
+std::string OptionValue(int argc, char** argv, const char* name) {
+    std::string value;
     for (int i = 1; i < argc; ++i) {
         const QtOption* option = QtOptionNamed(argv[i]);
-        if (option && std::strcmp(option->name, "platform") == 0 && i + 1 < argc) named = argv[++i];
+        if (!option || !option->takesValue) continue;
+        const char* equals = std::strchr(argv[i], '=');
+        const char* given = equals ? equals + 1 : i + 1 < argc ? argv[++i] : nullptr;
+        if (given && std::strcmp(option->name, name) == 0) value = given;
     }
-    return named;
+    return value;
+}
+
+// The X display the program opens its window on: -display's, else $DISPLAY.
+QString XDisplayName(const std::string& displayArgument) {
+    return displayArgument.empty() ? QString::fromLocal8Bit(qgetenv("DISPLAY"))
+                                   : QString::fromLocal8Bit(displayArgument.c_str());
+}
+
+// The Wayland socket the program connects to, as libwayland finds it: $WAYLAND_DISPLAY
+// (wayland-0 when unset) in $XDG_RUNTIME_DIR, unless it is a path of its own.
+QString WaylandSocket() {
+    QString name = QString::fromLocal8Bit(qgetenv("WAYLAND_DISPLAY"));
+    if (name.isEmpty()) name = QStringLiteral("wayland-0");
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    return name.startsWith('/') || runtime.isEmpty() ? name : runtime + '/' + name;
+}
+
+// Whether an X server answers at this display now.
+bool XServerAnswers(const QString& display) {
+    const QByteArray name = display.toLocal8Bit();
+    xcb_connection_t* connection =
+        xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
+// The connection to the X server broke: one line that says so instead of Qt's, and the end,
+// at once (Qt would end the program too, after Xlib's own lines). Before the window is up,
+// there is no drawing to lose.
+struct DisplayLoss {
+    QtMessageHandler previous = nullptr;
+    std::string displayArgument;
+    bool windowUp = false;
+};
+DisplayLoss* displayLoss = nullptr;
+
+[[noreturn]] void ExplainDisplayLostAndExit(bool windowUp) {
+    const QString display = XDisplayName(displayLoss ? displayLoss->displayArgument : "");
+    Print(
+        stderr,
+        (windowUp
+             ? Tr(QT_TRANSLATE_NOOP("paint", "paint: the display \"%1\" went away (its X server "
+                                             "ended or the connection broke); the drawing is lost "
+                                             "and paint ends"))
+             : Tr(QT_TRANSLATE_NOOP("paint", "paint: the display \"%1\" went away while paint was "
+                                             "starting (its X server ended or the connection "
+                                             "broke)")))
+                .arg(display) +
+            '\n');
+    std::_Exit(EXIT_FAILURE);
 }
 
 // What Qt said about the display platform while the application object was being made.
@@ -122,7 +198,9 @@ struct PlatformMessages {
     QString platform;                          // the plugin Qt could not find or load
     QString display;                           // the X display it could not connect to
     bool noDisplay = false;
+    bool noCompositor = false;    // the wayland platform found no compositor at its socket
     std::string platformArgument; // the platform named with -platform, if one was
+    std::string displayArgument;  // the X display named with -display, if one was
 };
 PlatformMessages* watching = nullptr;
 
@@ -136,6 +214,11 @@ constexpr char kNoDisplay[] = "could not connect to display";
 constexpr char kDisplayName[] = "could not connect to display (\\S*)";
 constexpr char kPluginName[] = "platform plugin \"([^\"]*)\"";
 constexpr char kAvailablePlugins[] = "Available platform plugins are: ([^\\n]*)\\.";
+// The wayland platform's word for a socket where no compositor answers (QWaylandDisplay), and
+// the xcb platform's for a connection that broke, before Xlib ends the program or Qt does
+// (QXcbConnection: "The X11 connection broke (error N)", or ": DESCRIPTION (code N)").
+constexpr char kNoCompositor[] = "Failed to create wl_display";
+constexpr char kConnectionBroke[] = "The X11 connection broke";
 } // namespace qt_wording
 
 QString FirstMatch(const QString& text, const char* pattern) {
@@ -159,6 +242,16 @@ QString FirstMatch(const QString& text, const char* pattern) {
                          "paint: cannot open the display \"%1\"; run paint inside a desktop "
                          "session, or under Xvfb with xvfb-run -a paint"))
                       .arg(name);
+    } else if (seen.noCompositor && seen.platform.startsWith(QLatin1String("wayland"))) {
+        line = Tr(QT_TRANSLATE_NOOP("paint",
+                                    "paint: no Wayland compositor answers at the socket \"%1\"; "
+                                    "start paint from the desktop session, or open it on X11 "
+                                    "with -platform xcb"))
+                   .arg(WaylandSocket());
+    } else if (seen.platform == QLatin1String("xcb") &&
+               !XServerAnswers(XDisplayName(seen.displayArgument))) {
+        // The xcb platform had its connection, then lost it before it was made.
+        ExplainDisplayLostAndExit(false);
     } else {
         // Of the plugins Qt lists, those a desktop user would choose; the rest are for
         // tests and embedded screens.
@@ -188,6 +281,13 @@ QString FirstMatch(const QString& text, const char* pattern) {
 void Watch(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const bool platform = context.category && std::strncmp(context.category, "qt.qpa", 6) == 0;
     if (type == QtFatalMsg) ExplainAndExit(message);
+    if (message.contains(QLatin1String(qt_wording::kConnectionBroke)))
+        ExplainDisplayLostAndExit(false);
+    if (message.startsWith(QLatin1String(qt_wording::kNoCompositor))) {
+        watching->noCompositor = true;
+        watching->held.append({type, message});
+        return;
+    }
     if (!platform) return watching->previous(type, context, message);
     if (message.contains(QLatin1String(qt_wording::kNoDisplay))) {
         watching->noDisplay = true;
@@ -219,19 +319,30 @@ std::optional<int> RejectArgumentsNotOurs(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QtOption* option = QtOptionNamed(argv[i]);
         if (!option) return Refuse(argv[i]);
-        if (option->takesValue && !std::strchr(argv[i], '=')) ++i; // the value follows
+        if (!option->takesValue) continue;
+        if (!HasValue(i, argc, argv)) return RefuseMissingValue(argv[i]);
+        if (!std::strchr(argv[i], '=')) ++i; // the value follows
     }
     return std::nullopt;
 }
 
 std::optional<int> RejectLeftoverArguments(int argc, char** argv) {
     if (argc <= 1) return std::nullopt;
+    // What is left has passed RejectArgumentsNotOurs: one of Qt's X11 options (with its value)
+    // that another display platform does not take.
+    if (const QtOption* option = QtOptionNamed(argv[1]); option && option->x11Only) {
+        RefuseWith(QT_TRANSLATE_NOOP("paint", "paint: the option \"%1\" works only on X11; add "
+                                              "-platform xcb to use it (see paint --help)\n"),
+                   argv[1]);
+        return 2;
+    }
     return Refuse(argv[1]);
 }
 
 DisplayFailureExplainer::DisplayFailureExplainer(int argc, char** argv) {
     watching = new PlatformMessages;
-    watching->platformArgument = PlatformArgument(argc, argv);
+    watching->platformArgument = OptionValue(argc, argv, "platform");
+    watching->displayArgument = OptionValue(argc, argv, "display");
     watching->previous = qInstallMessageHandler(Watch);
 }
 
@@ -241,4 +352,26 @@ DisplayFailureExplainer::~DisplayFailureExplainer() {
         qt_message_output(type, QMessageLogContext(), text);
     delete watching;
     watching = nullptr;
+}
+
+namespace {
+void WatchDisplayLoss(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String(qt_wording::kConnectionBroke)))
+        ExplainDisplayLostAndExit(displayLoss->windowUp);
+    displayLoss->previous(type, context, message);
+}
+} // namespace
+
+void ExplainDisplayLoss(int argc, char** argv) {
+    displayLoss = new DisplayLoss; // lives as long as the program
+    displayLoss->displayArgument = OptionValue(argc, argv, "display");
+    displayLoss->previous = qInstallMessageHandler(WatchDisplayLoss);
+    // A connection that breaks while Xlib opens it, before the xcb platform has put its own
+    // handler in place (which tells through Qt's messages): Xlib would say so in English and
+    // end the program.
+    XSetIOErrorHandler([](Display*) -> int { ExplainDisplayLostAndExit(false); });
+}
+
+void WindowIsUp() {
+    if (displayLoss) displayLoss->windowUp = true;
 }

@@ -68,7 +68,8 @@ const ControlRow kLayout[] = {
     {.name = "Button1", .make = Make<&TForm1::Button1>, .bounds = {0, 0, 40, 33},
      .spoken = "CLEAR",
      .help = QT_TRANSLATE_NOOP("TForm1",
-         "Clear: fills the picture with the fill colour of the last drawing and hides the text box"),
+         "Clear: fills the picture with the fill colour of the last press on the picture and hides "
+         "the text box"),
      .text = "CLEAR", .tab = 0},
     {.name = "ToggleBox1", .make = Make<&TForm1::ToggleBox1>, .bounds = {48, 0, 50, 33},
      .spoken = "ceruzka", .help = QT_TRANSLATE_NOOP("TForm1", "Pencil: freehand drawing"),

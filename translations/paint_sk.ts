@@ -28,7 +28,7 @@ Chcete pokračovať, alebo ukončiť program?</translation>
     <name>TForm1</name>
     <message>
         <source>: sets the pen or fill colour chosen with pero and vypln</source>
-        <translation>: nastaví farbu pera, výplne alebo oboch, podľa toho, či je zapnuté pero, vypln alebo obe</translation>
+        <translation>: nastaví farbu pera alebo výplne podľa tlačidiel pero a vypln</translation>
     </message>
     <message>
         <source>black</source>
@@ -92,11 +92,7 @@ Chcete pokračovať, alebo ukončiť program?</translation>
     </message>
     <message>
         <source>The picture, 377 by 244 pixels: drag over it to draw with the chosen tool</source>
-        <translation>Obrázok, 377 × 244 pixelov: ťahaním myši po ňom kreslíte zvoleným nástrojom</translation>
-    </message>
-    <message>
-        <source>Clear: fills the picture with the fill colour of the last drawing and hides the text box</source>
-        <translation>Vymazať: vyplní obrázok farbou výplne z posledného kreslenia a skryje textové pole</translation>
+        <translation>Obrázok 377 × 244 pixelov: ťahaním myši po ňom kreslíte zvoleným nástrojom</translation>
     </message>
     <message>
         <source>Pencil: freehand drawing</source>
@@ -108,11 +104,11 @@ Chcete pokračovať, alebo ukončiť program?</translation>
     </message>
     <message>
         <source>Ellipse: a filled ellipse in the box from where you press to where you let go</source>
-        <translation>Kruh: vyplnená elipsa v obdĺžniku od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte</translation>
+        <translation>Kruh: vyplnená elipsa vpísaná do obdĺžnika od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte</translation>
     </message>
     <message>
         <source>Text box: places a text box over the box you drag</source>
-        <translation>Text: umiestni textové pole na obdĺžnik, ktorý natiahnete</translation>
+        <translation>Text: umiestni textové pole do obdĺžnika, ktorý natiahnete myšou</translation>
     </message>
     <message>
         <source>Pen: the next swatch sets the pen colour</source>
@@ -146,6 +142,10 @@ Chcete pokračovať, alebo ukončiť program?</translation>
         <source>Line: a straight line from where you press to where you let go</source>
         <translation>Čiara: rovná čiara od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte</translation>
     </message>
+    <message>
+        <source>Clear: fills the picture with the fill colour of the last press on the picture and hides the text box</source>
+        <translation>Vymazať: vyplní obrázok farbou výplne z posledného stlačenia na obrázku a skryje textové pole</translation>
+    </message>
 </context>
 <context>
     <name>TMemo</name>
@@ -177,9 +177,9 @@ Qt&apos;s own options, such as -platform NAME, -display DISPLAY and -style STYLE
 are accepted too.
 </source>
         <translation>Použitie: paint [VOĽBA]...
-Malý kresliaci program: obrázok 377 × 244 na kreslenie ceruzkou, čiarami,
-vyplnenými obdĺžnikmi a elipsami, s textovým poľom, gumou a siedmimi farbami.
-Nič sa nenačítava ani neukladá.
+Malý kresliaci program: obrázok 377 × 244 pixelov, na ktorý kreslíte ceruzkou,
+čiarami, vyplnenými obdĺžnikmi a elipsami; ďalej textové pole, guma a sedem
+farieb. Nič sa nenačítava ani neukladá.
 
   -h, --help     zobrazí tohto pomocníka a skončí
       --version  zobrazí verziu a skončí
@@ -196,30 +196,48 @@ a -style ŠTÝL.
     </message>
     <message>
         <source>paint: there is no display to open the window on (DISPLAY is not set); run paint inside a desktop session, or under Xvfb with xvfb-run -a paint</source>
-        <translation>paint: nie je k dispozícii žiadny displej na otvorenie okna (premenná DISPLAY nie je nastavená); spustite paint v pracovnom prostredí alebo pod Xvfb príkazom xvfb-run -a paint</translation>
+        <translation>paint: nie je k dispozícii žiadny displej na otvorenie okna (premenná DISPLAY nie je nastavená); spustite paint v pracovnom prostredí alebo v Xvfb príkazom xvfb-run -a paint</translation>
     </message>
     <message>
         <source>paint: cannot open the display &quot;%1&quot;; run paint inside a desktop session, or under Xvfb with xvfb-run -a paint</source>
-        <translation>paint: displej „%1“ sa nedá otvoriť; spustite paint v pracovnom prostredí alebo pod Xvfb príkazom xvfb-run -a paint</translation>
+        <translation>paint: displej „%1“ sa nedá otvoriť; spustite paint v pracovnom prostredí alebo v Xvfb príkazom xvfb-run -a paint</translation>
     </message>
     <message>
         <source>paint: cannot use the display platform &quot;%1&quot;; set QT_QPA_PLATFORM to one that is installed%2, or unset it</source>
-        <translation>paint: zobrazovaciu platformu „%1“ nemožno použiť; nastavte QT_QPA_PLATFORM na niektorú nainštalovanú%2 alebo ju zrušte</translation>
+        <translation>paint: zobrazovaciu platformu „%1“ nemožno použiť; nastavte QT_QPA_PLATFORM na niektorú z nainštalovaných platforiem%2 alebo premennú zrušte</translation>
     </message>
     <message>
         <source>paint: cannot use the display platform &quot;%1&quot; named with -platform; name one that is installed%2, or leave the option out</source>
-        <translation>paint: zobrazovaciu platformu „%1“ zadanú voľbou -platform nemožno použiť; zadajte niektorú nainštalovanú%2 alebo voľbu vynechajte</translation>
+        <translation>paint: zobrazovaciu platformu „%1“ zadanú voľbou -platform nemožno použiť; zadajte niektorú z nainštalovaných%2 alebo voľbu vynechajte</translation>
     </message>
     <message>
         <source>paint: the option &quot;%1&quot; needs a value (see paint --help)
 </source>
-        <translation>paint: voľba „%1“ potrebuje hodnotu (pozrite si paint --help)
+        <translation>paint: voľba „%1“ vyžaduje hodnotu (pozrite si paint --help)
 </translation>
     </message>
     <message>
         <source>paint: &quot;%1&quot; is not an option of paint (see paint --help)
 </source>
         <translation>paint: „%1“ nie je voľba programu paint (pozrite si paint --help)
+</translation>
+    </message>
+    <message>
+        <source>paint: the display &quot;%1&quot; went away (its X server ended or the connection broke); the drawing is lost and paint ends</source>
+        <translation>paint: displej „%1“ prestal byť dostupný (X server skončil alebo sa spojenie prerušilo); kresba sa stratila a paint končí</translation>
+    </message>
+    <message>
+        <source>paint: the display &quot;%1&quot; went away while paint was starting (its X server ended or the connection broke)</source>
+        <translation>paint: displej „%1“ prestal byť dostupný počas spúšťania programu paint (X server skončil alebo sa spojenie prerušilo)</translation>
+    </message>
+    <message>
+        <source>paint: no Wayland compositor answers at the socket &quot;%1&quot;; start paint from the desktop session, or open it on X11 with -platform xcb</source>
+        <translation>paint: na sokete „%1“ neodpovedá žiadny kompozitor Waylandu; spustite paint z pracovného prostredia alebo ho otvorte na X11 voľbou -platform xcb</translation>
+    </message>
+    <message>
+        <source>paint: the option &quot;%1&quot; works only on X11; add -platform xcb to use it (see paint --help)
+</source>
+        <translation>paint: voľba „%1“ funguje len na X11; ak ju chcete použiť, pridajte -platform xcb (pozrite si paint --help)
 </translation>
     </message>
 </context>

@@ -8,17 +8,46 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack did not make the package"; }
-deb=$(ls "$work"/out/*.deb)
+# Twice, a second apart, as two builders would: the same source gives the same bytes. Any
+# SOURCE_DATE_EPOCH of the caller's is left out: the package takes the last commit's time.
+for run in 1 2; do
+    [ $run = 2 ] && sleep 1
+    env -u SOURCE_DATE_EPOCH cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out$run" \
+        >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack did not make the package"; }
+done
+deb=$(ls "$work"/out1/*.deb)
+cmp "$deb" "$work/out2/$(basename "$deb")" ||
+    fail "two packages of the same source differ: $(diff <(dpkg-deb -c "$deb") \
+        <(dpkg-deb -c "$work/out2/$(basename "$deb")") | head -4)"
+# Every file's time is the last commit's, where the source is a git checkout.
+source=$(dirname "$0")/../..
+if commit=$(git -C "$source" log -1 --format=%ct 2>/dev/null); then
+    stamp=$(date -u -d "@$commit" '+%Y-%m-%d %H:%M')
+    dpkg-deb --fsys-tarfile "$deb" | tar -tv --utc | grep -v " $stamp " | head -3 | grep . &&
+        fail "files in the package are not dated $stamp, the last commit's time"
+fi
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
+
+# One id, lower case as AppStream has it, names the desktop entry, the AppStream data, the
+# icons and what they launch (the Wayland app id follows it too: tst_weston).
+[ "$id" = "${id,,}" ] || fail "the id $id has upper-case letters"
+grep -q "<id>$id</id>" "$root/usr/share/metainfo/$id.metainfo.xml" || fail "the AppStream id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+    "$root/usr/share/metainfo/$id.metainfo.xml" || fail "the AppStream data launches another entry"
 
 for file in usr/bin/paint usr/share/man/man1/paint.1.gz usr/share/man/sk/man1/paint.1.gz \
     usr/share/doc/paint/copyright \
     usr/share/doc/paint/changelog.gz usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
-    usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/64x64/apps/$id.png; do
+    usr/share/icons/hicolor/scalable/apps/$id.svg; do
     [ -f "$root/$file" ] || fail "the package lacks $file"
+done
+# The icon in every size menus, docks and launchers ask the hicolor theme for.
+for size in 16 22 24 32 48 64 128 256; do
+    icon=usr/share/icons/hicolor/${size}x$size/apps/$id.png
+    [ -f "$root/$icon" ] || fail "the package lacks $icon"
+    file "$root/$icon" | grep -q "PNG image data, $size x $size," ||
+        fail "$icon is not a $size by $size PNG: $(file -b "$root/$icon")"
 done
 [ -x "$root/usr/bin/paint" ] || fail "usr/bin/paint is not executable"
 
@@ -33,8 +62,10 @@ for package in qt6-wayland qt6-gtk-platformtheme qt6-translations-l10n; do
 done
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop entry rejected"
-appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/as.log" 2>&1 ||
-    { cat "$work/as.log"; fail "AppStream data rejected"; }
+# AppStream's validator, pedantic: not one remark.
+appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$id.metainfo.xml" \
+    >"$work/as.log" 2>&1 && grep -q 'Validation was successful\.$' "$work/as.log" ||
+    { cat "$work/as.log"; fail "AppStream data rejected, or remarked on"; }
 grep -q "^Icon=$id$" "$root/usr/share/applications/$id.desktop" || fail "desktop entry names another icon"
 # Docks match a window to its launcher by the window's class, which is the program's name.
 grep -q "^StartupWMClass=paint$" "$root/usr/share/applications/$id.desktop" ||
@@ -48,10 +79,10 @@ xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash -c '
         sleep 0.1
     done
     kill $pid; exit 1' starter "$root/usr/bin/paint" || fail "the unpacked program showed no window"
-# Debian's own checks: no error and no warning; what is left is informational (a .comment
-# section that the compiler writes, and functions that the fortified C library does not cover).
-lintian --pedantic "$deb" >"$work/lintian.log" 2>&1 || true
-if grep -E '^(E|W): ' "$work/lintian.log"; then fail "lintian finds errors or warnings"; fi
+# Debian's own checks, all of them (experimental, informational, pedantic): not one tag.
+lintian -EviIL +pedantic "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log"; fail "lintian did not run"; }
+if grep -E '^[A-Z]: ' "$work/lintian.log" | grep -v '^N: '; then fail "lintian finds something"; fi
 man -l "$root/usr/share/man/man1/paint.1.gz" >/dev/null 2>&1 || fail "the manual page does not read"
 # In Slovak: the manual page as man -L sk finds it, the desktop entry's and AppStream's texts.
 MANPATH="$root/usr/share/man" man -L sk paint 2>/dev/null | grep -q "malý kresliaci program" ||
@@ -61,4 +92,4 @@ grep -q "^Name\[sk\]=" "$root/usr/share/applications/$id.desktop" &&
     fail "the desktop entry has no Slovak name and comment"
 grep -q '<summary xml:lang="sk">' "$root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "the AppStream data has no Slovak summary"
-echo "package $(basename "$deb"): files, dependencies, desktop data, lintian and start-up all good"
+echo "package $(basename "$deb"): the same bytes twice; files, icons, dependencies, desktop data, lintian and start-up all good"

@@ -147,6 +147,42 @@ private slots:
         QTest::newRow("one of Qt's without its value")
             << QStringList{"-platform", "offscreen", "-style"} << display
             << "paint: the option \"-style\" needs a value (see paint --help)";
+        // Every option of Qt 6.4's that takes a value (QCoreApplication, QGuiApplication,
+        // QApplication, the xcb platform), alike, and before there is a display to use.
+        for (const char* option :
+             {"-platform", "-platformpluginpath", "-platformtheme", "-qwindowgeometry", "-geometry",
+              "-qwindowtitle", "-title", "-qwindowicon", "-icon", "-plugin", "-session", "-style",
+              "-stylesheet", "-display", "-name", "-visual", "-qmljsdebugger", "--platform"})
+            for (const auto& [where, environment] :
+                 {std::pair{"", display}, {", no display", none}})
+                QTest::addRow("%s without a value%s", option, where)
+                    << QStringList{option} << environment
+                    << QString("paint: the option \"%1\" needs a value (see paint --help)")
+                           .arg(option);
+        for (const auto& [where, environment] : {std::pair{"", display}, {", no display", none}}) {
+            // The next argument is an option of its own, not the value.
+            QTest::addRow("-qwindowtitle before -reverse%s", where)
+                << QStringList{"-qwindowtitle", "-reverse"} << environment
+                << "paint: the option \"-qwindowtitle\" needs a value (see paint --help)";
+            QTest::addRow("-style=, empty%s", where)
+                << QStringList{"-style="} << environment
+                << "paint: the option \"-style=\" needs a value (see paint --help)";
+            // Qt takes "=value" for -style, -stylesheet and -qmljsdebugger only.
+            QTest::addRow("-platform=xcb%s", where)
+                << QStringList{"-platform=xcb"} << environment
+                << "paint: \"-platform=xcb\" is not an option of paint (see paint --help)";
+            // Qt 4's X11 option: Qt 6 has it no more.
+            QTest::addRow("-sync%s", where) << QStringList{"-sync"} << environment
+                                            << "paint: \"-sync\" is not an option of paint (see "
+                                               "paint --help)";
+        }
+        // Options of the X11 platform where another one is used.
+        for (const char* option : {"-display", "-geometry", "-name"})
+            QTest::addRow("%s on offscreen", option)
+                << QStringList{"-platform", "offscreen", option, "x"} << display
+                << QString("paint: the option \"%1\" works only on X11; add -platform xcb to use "
+                           "it (see paint --help)")
+                       .arg(option);
     }
     void argumentsNotOurs() {
         QFETCH(QStringList, arguments);
@@ -166,6 +202,13 @@ private slots:
             << QStringList{"--platform", "offscreen", "-style=fusion"};
         QTest::newRow("-reverse, -qwindowtitle")
             << QStringList{"-platform", "offscreen", "-reverse", "-qwindowtitle", "x"};
+        QTest::newRow("-qmljsdebugger, -qdevel, -widgetcount") << QStringList{
+            "-platform", "offscreen", "-qmljsdebugger", "x", "-qdevel", "-widgetcount"};
+        QTest::newRow("-qwindowgeometry with a value that begins with a dash")
+            << QStringList{"-platform", "offscreen", "-qwindowgeometry", "-0-0"};
+        QTest::newRow("-stylesheet=, -session, -platformtheme")
+            << QStringList{"-platform",      "offscreen", "-stylesheet=none.qss", "-session", "x",
+                           "-platformtheme", "none"};
     }
     void qtsOwnOptionsAreTaken() {
         QFETCH(QStringList, arguments);
@@ -187,6 +230,13 @@ private slots:
         QTest::newRow("unknown QT_QPA_PLATFORM")
             << QStringList{"QT_QPA_PLATFORM=nonesuch"} << QStringList{}
             << QStringList{"\"nonesuch\"", "QT_QPA_PLATFORM", "installed (xcb, wayland)"};
+        QTest::newRow("a Wayland socket where no compositor answers")
+            << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=/nonexistent/wayland-9"}
+            << QStringList{} << QStringList{"\"/nonexistent/wayland-9\"", "-platform xcb"};
+        QTest::newRow("-platform wayland where no compositor answers")
+            << QStringList{"QT_QPA_PLATFORM", "WAYLAND_DISPLAY=/nonexistent/wayland-9"}
+            << QStringList{"-platform", "wayland"}
+            << QStringList{"\"/nonexistent/wayland-9\"", "-platform xcb"};
         QTest::newRow("unknown -platform")
             << QStringList{"QT_QPA_PLATFORM"} << QStringList{"-platform", "nonesuch"}
             << QStringList{"\"nonesuch\"", "-platform", "installed (xcb, wayland)"};

@@ -2,12 +2,13 @@
 // and message a user reads or hears is the Slovak one, under C and English the English one;
 // the captions and the window's title are the same in both. Each locale runs the program
 // (or the form, in a process of its own) with that locale in its environment.
+#include "application.h"
 #include "support/run.h"
 #include "unit1.h"
-#include "application.h"
 
 #include <QMenu>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +26,7 @@ struct Text {
 
 constexpr const char* kSwatchEnglish = ": sets the pen or fill colour chosen with pero and vypln";
 constexpr const char* kSwatchSlovak =
-    ": nastaví farbu pera, výplne alebo oboch, podľa toho, či je zapnuté pero, vypln alebo obe";
+    ": nastaví farbu pera alebo výplne podľa tlačidiel pero a vypln";
 
 // Names, then descriptions (which are the tooltips too, but the picture's: it has none).
 // clang-format off
@@ -48,16 +49,16 @@ const Text kDescriptions[] = {
     {"Shape4", "Green", "Zelená"}, {"Shape5", "Blue", "Modrá"}, {"Shape6", "Yellow", "Žltá"},
     {"Shape7", "Purple", "Fialová"},
     {"Image1", "The picture, 377 by 244 pixels: drag over it to draw with the chosen tool",
-               "Obrázok, 377 × 244 pixelov: ťahaním myši po ňom kreslíte zvoleným nástrojom"},
-    {"Button1", "Clear: fills the picture with the fill colour of the last drawing and hides the text box",
-                "Vymazať: vyplní obrázok farbou výplne z posledného kreslenia a skryje textové pole"},
+               "Obrázok 377 × 244 pixelov: ťahaním myši po ňom kreslíte zvoleným nástrojom"},
+    {"Button1", "Clear: fills the picture with the fill colour of the last press on the picture and hides the text box",
+                "Vymazať: vyplní obrázok farbou výplne z posledného stlačenia na obrázku a skryje textové pole"},
     {"ToggleBox1", "Pencil: freehand drawing", "Ceruzka: kreslenie voľnou rukou"},
     {"ToggleBox2", "Rectangle: a filled rectangle from where you press to where you let go",
                    "Štvorec: vyplnený obdĺžnik od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte"},
     {"ToggleBox3", "Ellipse: a filled ellipse in the box from where you press to where you let go",
-                   "Kruh: vyplnená elipsa v obdĺžniku od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte"},
+                   "Kruh: vyplnená elipsa vpísaná do obdĺžnika od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte"},
     {"ToggleBox4", "Text box: places a text box over the box you drag",
-                   "Text: umiestni textové pole na obdĺžnik, ktorý natiahnete"},
+                   "Text: umiestni textové pole do obdĺžnika, ktorý natiahnete myšou"},
     {"ToggleBox5", "Pen: the next swatch sets the pen colour",
                    "Pero: vzorka farby, na ktorú kliknete, nastaví farbu pera"},
     {"ToggleBox6", "Fill: the next swatch sets the fill colour",
@@ -82,20 +83,72 @@ const Text kMenu[] = {
     {"copy", "&Copy", "&Kopírovať"}, {"paste", "&Paste", "&Vložiť"},
     {"delete", "Delete", "Zmazať"}, {"select all", "Select All", "Vybrať všetko"},
 };
-const Text kMessages[] = {
-    {"--help", "Usage: paint [OPTION]...", "Použitie: paint [VOĽBA]..."},
-    {"frobnicate", "paint: unknown argument \"frobnicate\"; paint opens no files (see paint --help)",
-                   "paint: neznámy argument „frobnicate“; paint neotvára žiadne súbory (pozrite si paint --help)"},
-    {"--frobnicate", "paint: \"--frobnicate\" is not an option of paint (see paint --help)",
-                     "paint: „--frobnicate“ nie je voľba programu paint (pozrite si paint --help)"},
-    {"", "paint: there is no display to open the window on (DISPLAY is not set); run paint inside a "
-         "desktop session, or under Xvfb with xvfb-run -a paint",
-         "paint: nie je k dispozícii žiadny displej na otvorenie okna (premenná DISPLAY nie je nastavená); spustite "
-         "paint v pracovnom prostredí alebo pod Xvfb príkazom xvfb-run -a paint"},
-    {"-platform nonesuch", "paint: cannot use the display platform \"nonesuch\" named with -platform; "
-                           "name one that is installed",
-                           "paint: zobrazovaciu platformu „nonesuch“ zadanú voľbou -platform nemožno "
-                           "použiť; zadajte niektorú nainštalovanú"},
+// What the program says on the command line, whole, by how it is started: its arguments,
+// then the changes to its environment (%R: a runtime folder of the test's own).
+struct Message {
+    const char* arguments;
+    const char* environment;
+    const char* english;
+    const char* slovak;
+};
+const Message kMessages[] = {
+    {"--help", "",
+     "Usage: paint [OPTION]...\n"
+     "A small drawing program: a 377 by 244 picture to draw on with a pencil, lines,\n"
+     "filled rectangles and ellipses, a text box, an eraser and seven colours.\n"
+     "Nothing is loaded or saved.\n"
+     "\n"
+     "  -h, --help     show this help and exit\n"
+     "      --version  show the version and exit\n"
+     "\n"
+     "Qt's own options, such as -platform NAME, -display DISPLAY and -style STYLE,\n"
+     "are accepted too.\n",
+     "Použitie: paint [VOĽBA]...\n"
+     "Malý kresliaci program: obrázok 377 × 244 pixelov, na ktorý kreslíte ceruzkou,\n"
+     "čiarami, vyplnenými obdĺžnikmi a elipsami; ďalej textové pole, guma a sedem\n"
+     "farieb. Nič sa nenačítava ani neukladá.\n"
+     "\n"
+     "  -h, --help     zobrazí tohto pomocníka a skončí\n"
+     "      --version  zobrazí verziu a skončí\n"
+     "\n"
+     "Prijímajú sa aj voľby samotného Qt, napríklad -platform NÁZOV, -display DISPLEJ\n"
+     "a -style ŠTÝL.\n"},
+    {"frobnicate", "", "paint: unknown argument \"frobnicate\"; paint opens no files (see paint --help)\n",
+                       "paint: neznámy argument „frobnicate“; paint neotvára žiadne súbory (pozrite si paint --help)\n"},
+    {"--frobnicate", "", "paint: \"--frobnicate\" is not an option of paint (see paint --help)\n",
+                         "paint: „--frobnicate“ nie je voľba programu paint (pozrite si paint --help)\n"},
+    {"-style", "", "paint: the option \"-style\" needs a value (see paint --help)\n",
+                   "paint: voľba „-style“ vyžaduje hodnotu (pozrite si paint --help)\n"},
+    {"-platform offscreen -geometry 200x100", "",
+     "paint: the option \"-geometry\" works only on X11; add -platform xcb to use it (see paint --help)\n",
+     "paint: voľba „-geometry“ funguje len na X11; ak ju chcete použiť, pridajte -platform xcb (pozrite si paint --help)\n"},
+    {"", "", "paint: there is no display to open the window on (DISPLAY is not set); run paint inside a "
+             "desktop session, or under Xvfb with xvfb-run -a paint\n",
+             "paint: nie je k dispozícii žiadny displej na otvorenie okna (premenná DISPLAY nie je nastavená); spustite "
+             "paint v pracovnom prostredí alebo v Xvfb príkazom xvfb-run -a paint\n"},
+    {"", "DISPLAY=:4093", "paint: cannot open the display \":4093\"; run paint inside a desktop session, or under Xvfb "
+                          "with xvfb-run -a paint\n",
+                          "paint: displej „:4093“ sa nedá otvoriť; spustite paint v pracovnom prostredí alebo v Xvfb "
+                          "príkazom xvfb-run -a paint\n"},
+    {"", "QT_QPA_PLATFORM=nonesuch",
+     "paint: cannot use the display platform \"nonesuch\"; set QT_QPA_PLATFORM to one that is installed (xcb, "
+     "wayland), or unset it\n",
+     "paint: zobrazovaciu platformu „nonesuch“ nemožno použiť; nastavte QT_QPA_PLATFORM na niektorú z "
+     "nainštalovaných platforiem (xcb, wayland) alebo premennú zrušte\n"},
+    {"-platform nonesuch", "", "paint: cannot use the display platform \"nonesuch\" named with -platform; "
+                               "name one that is installed (xcb, wayland), or leave the option out\n",
+                               "paint: zobrazovaciu platformu „nonesuch“ zadanú voľbou -platform nemožno "
+                               "použiť; zadajte niektorú z nainštalovaných (xcb, wayland) alebo voľbu vynechajte\n"},
+    {"", "QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR=%R WAYLAND_DISPLAY=nosuch",
+     "paint: no Wayland compositor answers at the socket \"%R/nosuch\"; start paint from the desktop session, "
+     "or open it on X11 with -platform xcb\n",
+     "paint: na sokete „%R/nosuch“ neodpovedá žiadny kompozitor Waylandu; spustite paint z pracovného "
+     "prostredia alebo ho otvorte na X11 voľbou -platform xcb\n"},
+    {"-platform wayland", "XDG_RUNTIME_DIR=%R WAYLAND_DISPLAY=/nonexistent/wayland-1",
+     "paint: no Wayland compositor answers at the socket \"/nonexistent/wayland-1\"; start paint from the "
+     "desktop session, or open it on X11 with -platform xcb\n",
+     "paint: na sokete „/nonexistent/wayland-1“ neodpovedá žiadny kompozitor Waylandu; spustite paint z "
+     "pracovného prostredia alebo ho otvorte na X11 voľbou -platform xcb\n"},
 };
 // clang-format on
 
@@ -199,15 +252,25 @@ private slots:
             expectedMenu << pick(text);
         QCOMPARE(menu, expectedMenu);
 
-        // The program's own messages, before any window.
-        for (const Text& message : kMessages) {
-            const QStringList arguments = QString(message.control).split(' ', Qt::SkipEmptyParts);
-            const QString output = Said(PAINT_EXECUTABLE, arguments,
-                                        InLocale(lang) << "DISPLAY"
-                                                       << "QT_QPA_PLATFORM");
-            QVERIFY2(
-                output.contains(pick(message)),
-                qPrintable(QString("%1 under %2 says:\n%3").arg(message.control, lang, output)));
+        // The program's own messages, before any window, whole: nothing else is said.
+        const QTemporaryDir runtime;
+        for (const Message& message : kMessages) {
+            const QStringList arguments = QString(message.arguments).split(' ', Qt::SkipEmptyParts);
+            QStringList environment = InLocale(lang) << "DISPLAY"
+                                                     << "QT_QPA_PLATFORM";
+            for (const QString& change :
+                 QString(message.environment).split(' ', Qt::SkipEmptyParts))
+                environment << QString(change).replace("%R", runtime.path());
+            const Run run = RunProgram(PAINT_EXECUTABLE, arguments, environment, 30000);
+            QString said;
+            for (const QString& line : (run.out + run.err).split('\n'))
+                if (!line.startsWith("QStandardPaths:")) said += line + '\n';
+            said.chop(1);
+            const QString expected = QString::fromUtf8(slovak ? message.slovak : message.english)
+                                         .replace("%R", runtime.path());
+            QVERIFY2(said == expected,
+                     qPrintable(QString("paint %1 under %2 says:\n%3\nnot:\n%4")
+                                    .arg(message.arguments, lang, said, expected)));
         }
     }
 };

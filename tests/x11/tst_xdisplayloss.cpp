@@ -1,0 +1,243 @@
+// The built program losing its X server: once its window is up, and while it starts. Either
+// way it ends with exit status 1 and one line in the user's language, not Qt's or Xlib's.
+#include "support/wait.h"
+#include "support/xsession.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// The program's lines, without Qt's note about a missing runtime folder.
+QStringList Lines(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {"(no output file)"};
+    QStringList lines;
+    for (const QString& line : QString::fromLocal8Bit(f.readAll()).split('\n', Qt::SkipEmptyParts))
+        if (!line.startsWith("QStandardPaths:")) lines << line;
+    return lines;
+}
+
+bool WindowShows(const std::string& display) {
+    QProcess xwininfo;
+    xwininfo.start("xwininfo", {"-display", QString::fromStdString(display), "-name", "Form1"});
+    return xwininfo.waitForFinished(5000) && xwininfo.exitCode() == 0;
+}
+
+// An X display of its own that stands between one client and a real X server: it passes on
+// the connection's setup and then this many bytes of the server's answers (all the client
+// sends goes through), then ends the connection and is gone, as a server that ends is.
+class VanishingDisplay {
+public:
+    VanishingDisplay(const std::string& server, size_t bytesAfterSetup) : extra_(bytesAfterSetup) {
+        const int first = qEnvironmentVariableIsSet("PAINT_X_DISPLAYS")
+                              ? qEnvironmentVariable("PAINT_X_DISPLAYS").section('-', 0, 0).toInt()
+                              : 600;
+        const int last = qEnvironmentVariableIsSet("PAINT_X_DISPLAYS")
+                             ? qEnvironmentVariable("PAINT_X_DISPLAYS").section('-', 1, 1).toInt()
+                             : 699;
+        // A display number no X server has: its lock file is ours, as an X server's would be.
+        for (int number = first; number <= last && listener_ < 0; ++number) {
+            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+            const int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+            if (fd < 0) continue;
+            close(fd);
+            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+            const int listener = Listen(path);
+            if (listener < 0) {
+                unlink(lock.c_str());
+                continue;
+            }
+            lock_ = lock;
+            path_ = path;
+            listener_ = listener;
+            display_ = ":" + std::to_string(number);
+        }
+        const std::string serverPath = "/tmp/.X11-unix/X" + server.substr(1);
+        if (listener_ >= 0) thread_ = std::thread([this, serverPath] { Serve(serverPath); });
+    }
+    ~VanishingDisplay() {
+        done_ = true;
+        if (thread_.joinable()) thread_.join();
+        Vanish();
+    }
+    bool ok() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }
+
+private:
+    static int Listen(const std::string& path) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(fd, 4) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    static int Connect(const std::string& path) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    void Vanish() {
+        if (listener_ >= 0) close(listener_);
+        listener_ = -1;
+        if (!path_.empty()) unlink(path_.c_str());
+        if (!lock_.empty()) unlink(lock_.c_str());
+        path_.clear();
+        lock_.clear();
+    }
+    void Serve(const std::string& serverPath) {
+        pollfd waiting{listener_, POLLIN, 0};
+        while (!done_ && poll(&waiting, 1, 100) <= 0) {
+        }
+        if (done_) return;
+        const int client = accept(listener_, nullptr, nullptr);
+        Vanish(); // no one else gets through
+        const int server = Connect(serverPath);
+        QByteArray fromServer;
+        size_t passed = 0, limit = SIZE_MAX;
+        char buffer[65536];
+        while (!done_ && client >= 0 && server >= 0 && passed < limit) {
+            pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (poll(fds, 2, 100) <= 0) continue;
+            if (fds[0].revents) {
+                const ssize_t n = read(client, buffer, sizeof buffer);
+                if (n <= 0 || write(server, buffer, size_t(n)) != n) break;
+            }
+            if (fds[1].revents) {
+                const ssize_t n = read(server, buffer, sizeof buffer);
+                if (n <= 0) break;
+                fromServer.append(buffer, n);
+                // The setup's reply: 8 bytes, then as many 4-byte units as its bytes 6 and 7 say.
+                if (limit == SIZE_MAX && fromServer.size() >= 8)
+                    limit = 8 + 4 * (uchar(fromServer[6]) | uchar(fromServer[7]) << 8) + extra_;
+                const size_t now = std::min(size_t(fromServer.size()), limit) - passed;
+                if (write(client, fromServer.constData() + passed, now) != ssize_t(now)) break;
+                passed += now;
+            }
+        }
+        if (client >= 0) close(client);
+        if (server >= 0) close(server);
+    }
+
+    size_t extra_;
+    std::string display_, path_, lock_;
+    int listener_ = -1;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+struct Ending {
+    bool exited = false;
+    int status = -1;
+};
+Ending HowItEnded(ChildProcess& program) {
+    if (!WaitUntil([&] { return !program.Running(); }, 15000)) return {};
+    const int wait = program.WaitStatus();
+    return {WIFEXITED(wait), WIFEXITED(wait) ? WEXITSTATUS(wait) : -1};
+}
+
+constexpr char kLostEnglish[] =
+    "paint: the display \"%1\" went away (its X server ended or the connection broke); the "
+    "drawing is lost and paint ends";
+constexpr char kLostSlovak[] =
+    "paint: displej „%1“ prestal byť dostupný (X server skončil alebo sa spojenie prerušilo); "
+    "kresba sa stratila a paint končí";
+constexpr char kStartEnglish[] = "paint: the display \"%1\" went away while paint was starting "
+                                 "(its X server ended or the connection broke)";
+constexpr char kStartSlovak[] = "paint: displej „%1“ prestal byť dostupný počas spúšťania "
+                                "programu paint (X server skončil alebo sa spojenie prerušilo)";
+
+} // namespace
+
+class TestXDisplayLoss : public QObject {
+    Q_OBJECT
+    QTemporaryDir folder;
+
+    void addLocales(const char* english, const char* slovak) {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("C") << "C" << QString::fromUtf8(english);
+        QTest::newRow("sk_SK") << "sk_SK.UTF-8" << QString::fromUtf8(slovak);
+    }
+
+private slots:
+    void serverEndsUnderTheWindow_data() { addLocales(kLostEnglish, kLostSlovak); }
+    void serverEndsUnderTheWindow() {
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        auto screen = std::make_unique<VirtualScreen>("1024x768x24");
+        QVERIFY(screen->ok());
+        const std::string display = screen->display();
+        const std::string output = folder.filePath("lost-" + locale).toStdString();
+        ChildProcess program({PAINT_EXECUTABLE},
+                             {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
+                              "LC_ALL=" + locale.toStdString(), "LANGUAGE=", "WAYLAND_DISPLAY="},
+                             -1, output);
+        QVERIFY2(WaitUntil([&] { return WindowShows(display); }, 15000), "no window");
+        screen.reset(); // Xvfb ends, and with it the connection
+        const Ending ending = HowItEnded(program);
+        QVERIFY2(ending.exited, "the program did not end by itself");
+        QCOMPARE(ending.status, 1);
+        QCOMPARE(Lines(QString::fromStdString(output)),
+                 QStringList{expected.arg(QString::fromStdString(display))});
+    }
+
+    // The connection breaks at two points of the start: while Xlib opens it (nothing passed
+    // after the setup), and while Qt's xcb platform asks the server about itself.
+    void serverGoesAwayWhileStarting_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("bytes");
+        for (const int bytes : {0, 5000}) {
+            QTest::addRow("C, %d bytes", bytes) << "C" << QString::fromUtf8(kStartEnglish) << bytes;
+            QTest::addRow("sk_SK, %d bytes", bytes)
+                << "sk_SK.UTF-8" << QString::fromUtf8(kStartSlovak) << bytes;
+        }
+    }
+    void serverGoesAwayWhileStarting() {
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        QFETCH(int, bytes);
+        VirtualScreen screen("1024x768x24");
+        QVERIFY(screen.ok());
+        VanishingDisplay vanishing(screen.display(), size_t(bytes));
+        QVERIFY(vanishing.ok());
+        const std::string output =
+            folder.filePath(QString("start-%1-%2").arg(locale).arg(bytes)).toStdString();
+        ChildProcess program({PAINT_EXECUTABLE},
+                             {"DISPLAY=" + vanishing.display(), "QT_QPA_PLATFORM=xcb",
+                              "LC_ALL=" + locale.toStdString(), "LANGUAGE=", "WAYLAND_DISPLAY="},
+                             -1, output);
+        const Ending ending = HowItEnded(program);
+        QVERIFY2(ending.exited, "the program did not end by itself");
+        QCOMPARE(ending.status, 1);
+        QCOMPARE(Lines(QString::fromStdString(output)),
+                 QStringList{expected.arg(QString::fromStdString(vanishing.display()))});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXDisplayLoss)
+#include "tst_xdisplayloss.moc"
