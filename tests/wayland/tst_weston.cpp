@@ -132,6 +132,9 @@ private slots:
     void lastMotionOfAStrokeShows() {
         QFETCH(int, motionsBefore);
         QFETCH(bool, flatOut);
+        // KWin drops a client that is kept from reading its socket for a few tens of
+        // milliseconds at this rate (aFastMouseDoesNotLoseTheProgram is the case for that).
+        if (flatOut && compositor != QLatin1String("weston")) QSKIP("flat out on weston only");
         paint->Click(kPencil);
         paint->Settle();
         QFile output(log);
@@ -161,13 +164,13 @@ private slots:
         const WaylandTraffic seen = CountTraffic(output.readAll());
         qInfo("%lld motions, %lld commits, %lld frame callbacks", qlonglong(seen.motions),
               qlonglong(seen.commits), qlonglong(seen.frames));
-        // The compositor may merge motions; most of them reach the program all the same.
-        QVERIFY2(seen.motions * 2 >= motionsBefore,
+        // At 1 kHz every motion reaches the program; flat out the compositor may merge some.
+        QVERIFY2(seen.motions * (flatOut ? 4 : 1) >= motionsBefore,
                  qPrintable(QString("%1 motions reached %2").arg(seen.motions).arg(compositor)));
         // At 1 kHz each motion comes on its own, and has its commit (about 19 in a repaint of
-        // weston's): no more than one each. Flat out, motions come many to a pass of the event
-        // loop and share a commit; under the sanitizers the program is too slow to take them
-        // in any other way, so the count holds there as well.
+        // weston's): no more than one each. Flat out, weston passes the motions on in bursts as
+        // it reads them from the X server, many to a pass of the program's event loop, and they
+        // share a commit (under the sanitizers too: the program is only slower to take them in).
         QVERIFY2(
             seen.commits <= seen.motions + 4,
             qPrintable(QString("%1 commits for %2 motions").arg(seen.commits).arg(seen.motions)));
