@@ -9,11 +9,41 @@
 #include "support/xsession.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <memory>
+
+// What the program said and heard on its Wayland connection, from WAYLAND_DEBUG=client
+// lines: "[time]  -> wl_surface@15.frame(new id wl_callback@30)" for a request,
+// "[time] wl_callback@30.done(1234)" for an event.
+struct WaylandTraffic {
+    qsizetype motions = 0; // wl_pointer.motion events
+    qsizetype commits = 0; // wl_surface.commit requests
+    qsizetype frames = 0;  // frame callbacks answered (done) by the compositor
+};
+
+WaylandTraffic CountTraffic(const QByteArray& trace) {
+    static const QRegularExpression frame(
+        R"(-> wl_surface@\d+\.frame\(new id wl_callback@(\d+)\))");
+    static const QRegularExpression done(R"(\] wl_callback@(\d+)\.done\()");
+    WaylandTraffic seen;
+    QSet<QByteArray> pending; // frame callbacks asked for and not yet answered
+    for (const QByteArray& line : trace.split('\n')) {
+        const QString text = QString::fromLatin1(line);
+        if (line.contains("wl_pointer@") && line.contains(".motion(")) ++seen.motions;
+        if (line.contains("-> wl_surface@") && line.contains(".commit()")) ++seen.commits;
+        if (const auto m = frame.match(text); m.hasMatch())
+            pending.insert(m.captured(1).toLatin1());
+        if (const auto m = done.match(text);
+            m.hasMatch() && pending.remove(m.captured(1).toLatin1()))
+            ++seen.frames;
+    }
+    return seen;
+}
 
 class TestWeston : public QObject {
     Q_OBJECT
@@ -92,27 +122,42 @@ private slots:
                      qPrintable(QString("%1 of %2 corners missing").arg(missing).arg(path.size())));
     }
 
-    // A stroke at a mouse's pace, then one last motion and nothing more, the button still
-    // held: the last segment shows all the same (the picture holds changes for the
-    // compositor's next repaint, and must not wait for a motion to bring them). While the
-    // stroke lasts, changes go to the compositor fewer times than motions come.
+    // A stroke, then one last motion and nothing more, the button still held: the last
+    // segment shows all the same (a change waits for the compositor's next repaint, never for
+    // a motion to bring it). The changes of motions that came together go to the compositor
+    // in one commit, not one each: the picture asks for a repaint (update()) rather than
+    // painting at once.
     void lastMotionOfAStrokeShows_data() {
         QTest::addColumn<int>("motionsBefore");
-        QTest::newRow("one motion after a press") << 0;
-        QTest::newRow("after 300 motions at 1 kHz") << 300;
+        QTest::addColumn<bool>("flatOut"); // as fast as the X server takes them, else 1 kHz
+        QTest::newRow("one motion after a press") << 0 << false;
+        QTest::newRow("after 300 motions at 1 kHz") << 300 << false;
+        QTest::newRow("after 3000 motions flat out") << 3000 << true;
     }
     void lastMotionOfAStrokeShows() {
         QFETCH(int, motionsBefore);
+        QFETCH(bool, flatOut);
+        // KWin drops a client that is kept from reading its socket for a few tens of
+        // milliseconds at this rate (aFastMouseDoesNotLoseTheProgram is the case for that).
+        if (flatOut && compositor != QLatin1String("weston")) QSKIP("flat out on weston only");
         QVERIFY2(ClickDown(kPencil), "ceruzka does not go down");
         QFile output(log);
         QVERIFY(output.open(QIODevice::ReadOnly));
         output.seek(output.size());
         paint->MoveTo(P(20, 20));
         paint->Press(1);
+        QList<QPoint> path; // along the top, to the left and back, ending at (20, 20)
         for (int i = 0; i < motionsBefore; ++i) {
-            paint->MoveTo(P(20 + motionsBefore - 1 - i, 20)); // along the top, to the left
-            QThread::usleep(1000);
+            const int along = (motionsBefore - 1 - i) % 600;
+            path << P(20 + (along < 300 ? along : 599 - along), 20);
         }
+        if (flatOut)
+            paint->MoveThrough(path);
+        else
+            for (QPoint at : path) {
+                paint->MoveTo(at);
+                QThread::usleep(1000);
+            }
         paint->MoveTo(P(20, 200)); // from (20, 20) down, where nothing was drawn
         const bool shown =
             paint->WaitFor([](const QImage& i) { return i.pixel(P(20, 150)) == kBlack; });
@@ -122,24 +167,25 @@ private slots:
         // The stroke's last commits may still be on their way: the count checked below is an
         // upper bound, so they are waited for.
         SleepToProveNothingHappens(300);
-        const QByteArray requests = output.readAll();
-        const qsizetype motions = requests.count(".motion(");
-        const qsizetype commits = requests.count(".commit()");
-        QVERIFY2(motions >= motionsBefore,
-                 qPrintable(QString("%1 motions reached weston").arg(motions)));
-#ifndef PAINT_SANITIZED
-        // Fewer, not a set ratio: how many motions share a repaint depends on how busy the
-        // machine keeps the compositor and the program, and on how much of each frame the
-        // changes are held for: on weston's 19.5 ms frames, the 7.5 ms before the last 12
-        // (two commits for three motions on a quiet machine). On KWin's 16.8 ms frames
-        // nearly every motion has its commit (7 or 8 in 8), so there the count says nothing.
-        // Under the sanitizers the program is too slow to share many.
-        if (compositor == QLatin1String("weston"))
-            QVERIFY2(commits * 10 < motions * 9,
-                     qPrintable(QString("%1 commits for %2 motions").arg(commits).arg(motions)));
-#else
-        Q_UNUSED(commits);
-#endif
+        const WaylandTraffic seen = CountTraffic(output.readAll());
+        qInfo("%lld motions, %lld commits, %lld frame callbacks", qlonglong(seen.motions),
+              qlonglong(seen.commits), qlonglong(seen.frames));
+        // At 1 kHz every motion reaches the program; flat out the compositor may merge some.
+        QVERIFY2(seen.motions * (flatOut ? 4 : 1) >= motionsBefore,
+                 qPrintable(QString("%1 motions reached %2").arg(seen.motions).arg(compositor)));
+        // At 1 kHz each motion comes on its own, and has its commit (about 19 in a repaint of
+        // weston's): no more than one each. Flat out, weston passes the motions on in bursts as
+        // it reads them from the X server, many to a pass of the program's event loop, and they
+        // share a commit (under the sanitizers too: the program is only slower to take them in).
+        QVERIFY2(
+            seen.commits <= seen.motions + 4,
+            qPrintable(QString("%1 commits for %2 motions").arg(seen.commits).arg(seen.motions)));
+        if (flatOut)
+            QVERIFY2(seen.commits * 4 < seen.motions,
+                     qPrintable(QString("%1 commits for %2 motions, %3 frame callbacks")
+                                    .arg(seen.commits)
+                                    .arg(seen.motions)
+                                    .arg(seen.frames)));
     }
 
     // A fast mouse (gaming mice report at up to 8 kHz): strokes of thousands of motions as
