@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     // waits for the server to finish with one piece before it paints the next
     // (its MIT-SHM put in qxcbbackingstore.cpp), a round trip per motion; a plain request
     // costs a copy of a few hundred bytes instead. Measured on Xvfb, 1,000 motions at 1 kHz
-    // (docs/performance.md, "Shared memory"): latency p95 0.2 against 0.5 ms, and 98 against
-    // 125 ms of the program's processor time.
+    // (docs/performance.md, "Shared memory"): latency median 0.23 against 0.39 ms and p95 1.3
+    // against 3.5 ms, 211 against 251 ms of the program's processor time.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     // The program keeps nothing between runs, so it has nothing to tell a session manager;
     // and one that accepts the connection and never answers would hold the application
