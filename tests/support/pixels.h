@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QPoint>
 #include <algorithm>
 #include <array>
 
@@ -25,4 +27,11 @@ inline int CountPixels(const QImage& image, QRgb colour) {
                                    [&](QRgb pixel) { return (pixel | 0xFF000000) == colour; }));
     }
     return count;
+}
+
+// How many of these points of the image are not of this colour.
+inline int CountOtherThan(const QImage& image, const QList<QPoint>& points, QRgb colour) {
+    return int(std::count_if(points.begin(), points.end(), [&](QPoint point) {
+        return (image.pixel(point) | 0xFF000000) != colour;
+    }));
 }

@@ -115,9 +115,7 @@ private slots:
         // The motions are drawn in the order they came: once the last shows, all have.
         EXPECT_PIXEL(*paint, path.back(), kBlack, "the stroke is drawn to its end");
         const QImage shot = paint->Grab();
-        int missing = 0;
-        for (QPoint corner : path)
-            missing += shot.pixel(corner) != kBlack;
+        const int missing = CountOtherThan(shot, path, kBlack);
         EXPECT_SHOWN(*paint, missing == 0,
                      qPrintable(QString("%1 of %2 corners missing").arg(missing).arg(path.size())));
     }

@@ -5,6 +5,7 @@
 #include "support/expect.h"
 #include "support/pixels.h"
 #include "support/places.h"
+#include "support/programtest.h"
 #include "support/xsession.h"
 
 #include <QPainter>
@@ -25,24 +26,10 @@ int Thickness(const QImage& image, int column, QRgb colour) {
 
 } // namespace
 
-class TestXDrawing : public QObject {
+class TestXDrawing : public ProgramTest {
     Q_OBJECT
 
-    std::unique_ptr<VirtualScreen> screen;
-    std::unique_ptr<ProgramWindow> paint;
-
 private slots:
-    void initTestCase() {
-        screen = std::make_unique<VirtualScreen>();
-        QVERIFY2(screen->ok(), "Xvfb did not start (is the xvfb package installed?)");
-    }
-    void init() {
-        paint = std::make_unique<ProgramWindow>(*screen, PAINT_EXECUTABLE);
-        QVERIFY2(paint->ok(), qPrintable(paint->error()));
-    }
-    void cleanup() { paint.reset(); }
-    void cleanupTestCase() { screen.reset(); }
-
     void focusStartsOnClear() {
         paint->Key(XK_Tab);   // to "ceruzka"
         paint->Key(XK_space); // selects it
@@ -171,9 +158,7 @@ private slots:
         // The motions are drawn in the order they came: once the last shows, all have.
         EXPECT_PIXEL(*paint, path.back(), kBlack, "the stroke is drawn to its end");
         const QImage shot = paint->Grab();
-        int missing = 0;
-        for (QPoint corner : path)
-            missing += shot.pixel(corner) != kBlack;
+        const int missing = CountOtherThan(shot, path, kBlack);
         EXPECT_SHOWN(*paint, missing == 0,
                      QString("%1 of %2 corners missing").arg(missing).arg(path.size()));
     }

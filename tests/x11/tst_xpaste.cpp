@@ -3,6 +3,7 @@
 // program, and from programs that quit in the middle of the transfer.
 #include "support/expect.h"
 #include "support/places.h"
+#include "support/programtest.h"
 #include "support/xsession.h"
 
 #include <QPainter>
@@ -11,11 +12,8 @@
 #include <functional>
 #include <memory>
 
-class TestXPaste : public QObject {
+class TestXPaste : public ProgramTest {
     Q_OBJECT
-
-    std::unique_ptr<VirtualScreen> screen;
-    std::unique_ptr<ProgramWindow> paint;
 
     enum PasteWay { MiddleClick, ControlV, ShiftInsert };
     struct Pasted {
@@ -66,17 +64,6 @@ class TestXPaste : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        screen = std::make_unique<VirtualScreen>();
-        QVERIFY2(screen->ok(), "Xvfb did not start (is the xvfb package installed?)");
-    }
-    void init() {
-        paint = std::make_unique<ProgramWindow>(*screen, PAINT_EXECUTABLE);
-        QVERIFY2(paint->ok(), qPrintable(paint->error()));
-    }
-    void cleanup() { paint.reset(); }
-    void cleanupTestCase() { screen.reset(); }
-
     // Pasting into the text box: with nothing copied anywhere (the usual state after logging
     // in) nothing changes and the program goes on; with text copied, it is pasted.
     void pasteIntoTheTextBox_data() {

@@ -4,6 +4,7 @@
 #include "support/expect.h"
 #include "support/pixels.h"
 #include "support/places.h"
+#include "support/programtest.h"
 #include "support/wait.h"
 #include "support/xsession.h"
 
@@ -12,24 +13,10 @@
 #include <memory>
 #include <unistd.h>
 
-class TestXTextBox : public QObject {
+class TestXTextBox : public ProgramTest {
     Q_OBJECT
 
-    std::unique_ptr<VirtualScreen> screen;
-    std::unique_ptr<ProgramWindow> paint;
-
 private slots:
-    void initTestCase() {
-        screen = std::make_unique<VirtualScreen>();
-        QVERIFY2(screen->ok(), "Xvfb did not start (is the xvfb package installed?)");
-    }
-    void init() {
-        paint = std::make_unique<ProgramWindow>(*screen, PAINT_EXECUTABLE);
-        QVERIFY2(paint->ok(), qPrintable(paint->error()));
-    }
-    void cleanup() { paint.reset(); }
-    void cleanupTestCase() { screen.reset(); }
-
     // A selection dragged out of the text box scrolls it on a timer until the release; when
     // the release is lost (the window is unmapped while the button is held, and the button
     // let go elsewhere), the box must not go on scrolling, and burning the processor, by
