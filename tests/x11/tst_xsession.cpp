@@ -1,8 +1,8 @@
 // The built program in a real X server, driven with real X input, checked by the pixels
 // the screen shows: where the window lands, how presses are routed over overlapping
 // controls, the mouse grab outside the window, every motion drawn, focus and keyboard.
-#include "support/places.h"
 #include "support/pixels.h"
+#include "support/places.h"
 #include "support/wait.h"
 #include "support/xsession.h"
 
@@ -573,6 +573,32 @@ private slots:
         paint->Resize(requested.width(), requested.height());
         Await([&] { return paint->Size() == held; });
         QCOMPARE(paint->Size(), held);
+        paint->Click(kLine); // and it still draws
+        paint->Drag({P(300, 20), P(370, 20)});
+        ExpectPixel(P(370, 20), kBlack, "the program still draws");
+    }
+
+    // A size beyond the screen that the program learns of only after a later one (it was
+    // busy, or stopped, as under load) is no reason to undo the later one: the window ends at
+    // the size asked last.
+    void aLaterSizeWinsOverOneBeyondTheScreen_data() {
+        QTest::addColumn<QSize>("beyond");
+        QTest::addColumn<QSize>("last");
+        QTest::newRow("the largest X allows, then its own size")
+            << QSize(32767, 32767) << QSize(401, 306);
+        QTest::newRow("too wide, then smaller") << QSize(5000, 300) << QSize(500, 400);
+    }
+    void aLaterSizeWinsOverOneBeyondTheScreen() {
+        QFETCH(QSize, beyond);
+        QFETCH(QSize, last);
+        paint->Pause();
+        paint->Resize(beyond.width(), beyond.height());
+        paint->Resize(last.width(), last.height());
+        paint->Resume();
+        QVERIFY2(paint->AwaitIdle(30000), "the program is still busy");
+        // Nothing is to change: a fixed time, and the size as it is then.
+        paint->Settle();
+        QCOMPARE(paint->Size(), last);
         paint->Click(kLine); // and it still draws
         paint->Drag({P(300, 20), P(370, 20)});
         ExpectPixel(P(370, 20), kBlack, "the program still draws");
