@@ -385,7 +385,8 @@ private slots:
         QVERIFY2(given, qPrintable(error));
         const Actions& replay = *given;
 
-        ProgramWindow paint(screen, PAINT_EXECUTABLE);
+        auto program = std::make_unique<ProgramWindow>(screen, PAINT_EXECUTABLE);
+        ProgramWindow& paint = *program;
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
         Actions sent;
         Played played;
@@ -413,6 +414,9 @@ private slots:
         if (wrong) {
             const QString state = paint.State();
             const QString shot = paint.SaveShot(QString("storm-%1").arg(seed));
+            // Gone before the sequence is shortened: its window, at the same place, would
+            // lie over or under each fresh program's and be read as part of it.
+            program.reset();
             const bool endsOnly = !played.alive;
             const Actions shortest =
                 qEnvironmentVariableIsSet("PAINT_STORM_NO_SHRINK")
