@@ -15,14 +15,10 @@
 TForm::TForm() = default;
 
 namespace {
-xcb_connection_t* Connection() {
-    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 // Whether the X window is larger than this now, as the server has it.
 bool StillBeyond(WId window, qreal scale, QSize largest) {
-    xcb_connection_t* connection = Connection();
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection) return true;
     xcb_get_geometry_reply_t* now = xcb_get_geometry_reply(
         connection, xcb_get_geometry(connection, xcb_drawable_t(window)), nullptr);
@@ -31,18 +27,6 @@ bool StillBeyond(WId window, qreal scale, QSize largest) {
                         std::floor(now->height / scale) > largest.height();
     std::free(now);
     return beyond;
-}
-
-// Asks for the size alone: where the window is stays as the server has it, which may be newer
-// than the place Qt knows (QWindow::resize() would ask for that place too).
-bool AskSize(WId window, QSize pixels) {
-    xcb_connection_t* connection = Connection();
-    if (!connection) return false;
-    const uint32_t size[] = {uint32_t(pixels.width()), uint32_t(pixels.height())};
-    xcb_configure_window(connection, xcb_window_t(window),
-                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-    xcb_flush(connection);
-    return true;
 }
 } // namespace
 
@@ -70,10 +54,7 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
         // configuration Qt sees. Unless the window is no longer that size: a program behind
         // its events learns of a size after later ones, and must not undo them. Then the
         // next configuration, already on its way, tells Qt the size.
-        if (StillBeyond(window, scale, largest)) {
-            const QSize bounded = given.boundedTo(largest);
-            if (!AskSize(window, bounded * scale)) windowHandle()->resize(bounded);
-        }
+        if (StillBeyond(window, scale, largest)) windowHandle()->resize(given.boundedTo(largest));
         return true;
     }
     default:
