@@ -15,7 +15,8 @@ inline QFont CaptionFont() {
     return font;
 }
 
-// A push button; OnClick runs when it is pressed.
+// A push button; OnClick runs when it is pressed. A touch on it that the desktop takes back
+// lets it up as a press dragged off it does, with no click.
 class TButton : public QPushButton {
     Q_OBJECT
 public:
@@ -24,6 +25,16 @@ public:
     TNotifyEvent OnClick;
 
 protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (!TakenBack(event)) return QPushButton::mouseReleaseEvent(event);
+        const QPointF off(-1, -1); // outside every button
+        QMouseEvent away(event->type(), off, mapTo(window(), off), mapToGlobal(off),
+                         event->button(), event->buttons(), event->modifiers(),
+                         event->pointingDevice());
+        QPushButton::mouseReleaseEvent(&away);
+        event->accept();
+    }
+
     // A button that stays down raises OnClick with each change of state instead.
     enum class RaisesOnClick { OnPress, Itself };
     TButton(QWidget* parent, RaisesOnClick raises) : QPushButton(parent) {

@@ -3,6 +3,7 @@
 #include "controls/errorbox.h"
 
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <Qt>
 #include <functional>
 
@@ -15,6 +16,16 @@ struct TShiftState {
 
 inline TShiftState ShiftOf(const QMouseEvent* event) {
     return {event->modifiers(), event->buttons()};
+}
+
+// A touch the desktop takes back (a system gesture, the compositor's cancel) ends, in Qt 6.4,
+// with a mouse release that Qt makes up at the touch's last place: it comes from the touch
+// screen but is marked as not synthesized, where the release of a lifted finger is marked as
+// synthesized by Qt. Such a release is no end of a drag or a click: it commits nothing.
+inline bool TakenBack(const QMouseEvent* event) {
+    return event->type() == QEvent::MouseButtonRelease &&
+           event->source() == Qt::MouseEventNotSynthesized && event->pointingDevice() &&
+           event->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen;
 }
 
 using TMouseButton = Qt::MouseButton;

@@ -56,6 +56,8 @@ void TImage::mouseMoveEvent(QMouseEvent* event) {
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
     if (!pressed_) return;
     pressed_ = event->buttons() != Qt::NoButton;
+    // A touch taken back leaves what its moves drew and places nothing at its end.
+    if (TakenBack(event)) return;
     const QPoint at = PixelAt(this, event);
     if (event->button() == Qt::LeftButton && rect().contains(at)) Fire(OnClick);
     Fire(OnMouseUp, event->button(), ShiftOf(event), at.x(), at.y());

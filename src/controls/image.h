@@ -10,8 +10,10 @@
 //
 // A press of any button captures the mouse until every button is up again, so the moves
 // and the release that follow reach the picture wherever the pointer goes. A release is
-// reported only when it ends a press made on the picture. On a scaled screen the position
-// reported is the picture pixel shown under the pointer.
+// reported only when it ends a press made on the picture, and not when the desktop takes the
+// touch that made the press back: the stroke keeps what its moves drew, and nothing is placed
+// at its end. On a scaled screen the position reported is the picture pixel shown under the
+// pointer.
 //
 // What the canvas draws is on the screen as soon as the drawing operation returns: the ink
 // stays under the pointer. A change is repainted there and then (Qt's synchronous repaint,

@@ -1,6 +1,7 @@
 #include "controls/trackbar.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 
 TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
     // A windowed control, as a native one is: it paints the whole of its rectangle, so nothing
@@ -25,4 +26,18 @@ void TTrackBar::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QSlider::keyPressEvent(event);
+}
+
+// Inverted controls turn a tilt of the wheel round as they do Left and Right, so tilted right
+// it would go towards 1. A tilt is taken as the wheel turned the same way: right (a negative
+// horizontal angle in Qt) as towards the user, like Down and Right; left as away, like Up.
+void TTrackBar::wheelEvent(QWheelEvent* event) {
+    const QPoint angle = event->angleDelta();
+    if (angle.y() != 0 || angle.x() == 0) return QSlider::wheelEvent(event);
+    const QPoint pixels = event->pixelDelta();
+    QWheelEvent turned(event->position(), event->globalPosition(), QPoint(0, pixels.x()),
+                       QPoint(0, angle.x()), event->buttons(), event->modifiers(), event->phase(),
+                       event->inverted(), event->source(), event->pointingDevice());
+    QSlider::wheelEvent(&turned);
+    event->setAccepted(turned.isAccepted());
 }

@@ -9,9 +9,26 @@
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
-#include <xcb/xproto.h>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 TForm::TForm() = default;
+
+namespace {
+// Whether the X window is larger than this now, as the server has it.
+bool StillBeyond(WId window, qreal scale, QSize largest) {
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return true;
+    xcb_get_geometry_reply_t* now = xcb_get_geometry_reply(
+        connection, xcb_get_geometry(connection, xcb_drawable_t(window)), nullptr);
+    if (!now) return true;
+    const bool beyond = std::floor(now->width / scale) > largest.width() ||
+                        std::floor(now->height / scale) > largest.height();
+    std::free(now);
+    return beyond;
+}
+} // namespace
 
 TForm::~TForm() = default; // the guard's filter leaves the application with it
 
@@ -34,8 +51,10 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
                           int(std::floor(configured->height / scale)));
         if (given.width() <= largest.width() && given.height() <= largest.height()) return false;
         // Asked back to the largest size at once; the server's answer to that is the
-        // configuration Qt sees.
-        windowHandle()->resize(given.boundedTo(largest));
+        // configuration Qt sees. Unless the window is no longer that size: a program behind
+        // its events learns of a size after later ones, and must not undo them. Then the
+        // next configuration, already on its way, tells Qt the size.
+        if (StillBeyond(window, scale, largest)) windowHandle()->resize(given.boundedTo(largest));
         return true;
     }
     default:

@@ -6,7 +6,9 @@
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
+#include <cstdlib>
 
 namespace {
 
@@ -228,6 +230,45 @@ private slots:
         bar->setFocus();
         for (Qt::Key key : keys)
             QTest::keyClick(driver.window(), key);
+        QCOMPARE(bar->Position(), position);
+    }
+    // The wheel over the track bar: turned towards the user it moves towards 20 as Down does,
+    // tilted right it moves as Right does (towards 20), tilted left as Left (towards 1). A
+    // notch moves it by the desktop's lines per notch, at most a page (2).
+    void trackBarWheel_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QPoint>("angle");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("position");
+        QTest::newRow("turned down") << 10 << QPoint(0, -120) << 1 << 11;
+        QTest::newRow("turned up") << 10 << QPoint(0, 120) << 1 << 9;
+        QTest::newRow("tilted right") << 10 << QPoint(-120, 0) << 1 << 11;
+        QTest::newRow("tilted left") << 10 << QPoint(120, 0) << 1 << 9;
+        QTest::newRow("tilted right, 3 lines") << 10 << QPoint(-120, 0) << 3 << 12;
+        QTest::newRow("tilted left, 3 lines") << 10 << QPoint(120, 0) << 3 << 8;
+        QTest::newRow("tilted right at the bottom") << 20 << QPoint(-120, 0) << 1 << 20;
+        QTest::newRow("tilted left at the top") << 1 << QPoint(120, 0) << 1 << 1;
+        QTest::newRow("half a tilt, twice") << 10 << QPoint(-60, 0) << 1 << 11;
+    }
+    void trackBarWheel() {
+        QFETCH(int, from);
+        QFETCH(QPoint, angle);
+        QFETCH(int, lines);
+        QFETCH(int, position);
+        const int linesBefore = QApplication::wheelScrollLines();
+        QApplication::setWheelScrollLines(lines);
+        FormDriver driver;
+        TTrackBar* bar = driver.form().TrackBar1;
+        bar->setValue(from);
+        // Through the window, which hands it to the control under the pointer.
+        const QPointF at(12, 150);
+        const int notches = std::abs(angle.x() + angle.y()) < 120 ? 2 : 1;
+        for (int i = 0; i < notches; ++i) {
+            QWheelEvent wheel(at, driver.window()->mapToGlobal(at), QPoint(), angle, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(driver.window(), &wheel);
+        }
+        QApplication::setWheelScrollLines(linesBefore);
         QCOMPARE(bar->Position(), position);
     }
     // A middle click puts the track bar at the value under the pointer.

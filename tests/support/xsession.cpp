@@ -447,7 +447,9 @@ void WaylandCompositor::StartKWin() {
          "--no-global-shortcuts", "--no-kactivities"},
         {"DISPLAY=" + screen_.display(), "XDG_RUNTIME_DIR=" + runtimeDir_, "HOME=" + runtimeDir_,
          "XDG_CONFIG_HOME=" + runtimeDir_ + "/.config", "DBUS_SESSION_BUS_ADDRESS=" + address,
-         "KWIN_XKB_DEFAULT_KEYMAP=1", "WAYLAND_DISPLAY="});
+         "KWIN_XKB_DEFAULT_KEYMAP=1", "WAYLAND_DISPLAY=",
+         // Its fake input (touches for the tests) to a client that no desktop file names.
+         "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1"});
     const std::string socket = runtimeDir_ + "/paint";
     if (AwaitWhileRunning(compositor_, [&] { return access(socket.c_str(), F_OK) == 0; }))
         socket_ = "paint";

@@ -182,8 +182,11 @@ public:
     long CpuTicks() const { return program_.CpuTicks(); } // processor time used, clock ticks
     QString error() const { return error_; }
 
-    QString State() const;  // mapped or not, where and how large, for failure messages
-    QPoint Origin() const;  // the client area's top-left on the screen
+    QString State() const; // mapped or not, where and how large, for failure messages
+    QPoint Origin() const; // the client area's top-left on the screen
+    // A window point in the compositor's own coordinates (its output's pixels): where input
+    // made inside the compositor, not through the X server, must go.
+    QPoint OnOutput(QPoint at) const { return inside_ + at; }
     QSize Size() const;     // the client area's size
     QMargins Frame() const; // what a window manager's frame adds round it (_NET_FRAME_EXTENTS)
     QRect Outer() const;    // the whole window on the screen, frame included

@@ -9,6 +9,7 @@
 #include "support/xsession.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -102,6 +103,78 @@ private slots:
                  "the window's title on Wayland is Form1");
         QVERIFY2(requests.contains(R"(.set_app_id(")" PAINT_APP_ID R"("))"),
                  "the window's application id names the desktop file");
+    }
+
+    // A finger on KWin's seat (its fake input, as a touch screen's driver gives touches):
+    // a drag lifted draws its line; one the compositor takes back (wl_touch.cancel, as a
+    // system gesture does) draws none, and a finger put down on "kruh" and taken back leaves
+    // it up.
+    void aTouchTakenBackCommitsNothing() {
+#ifndef FAKE_TOUCH_EXECUTABLE
+        QSKIP("built without KWin's fake input (wayland-scanner, plasma-wayland-protocols)");
+#else
+        if (compositor != "kwin_wayland") QSKIP("touches go through KWin's fake input");
+        auto touch = [&](const QList<std::pair<const char*, QPoint>>& steps) {
+            QStringList arguments;
+            for (const auto& [step, at] : steps) {
+                arguments << step;
+                if (at.x() >= 0) {
+                    const QPoint on = paint->OnOutput(at);
+                    arguments << QString::number(on.x()) << QString::number(on.y());
+                }
+                arguments << "wait"
+                          << "30";
+            }
+            QProcess helper;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const std::string& entry : weston->ClientEnvironment()) {
+                const QString pair = QString::fromStdString(entry);
+                environment.insert(pair.section('=', 0, 0), pair.section('=', 1));
+            }
+            helper.setProcessEnvironment(environment);
+            helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            helper.start(FAKE_TOUCH_EXECUTABLE, arguments);
+            return helper.waitForFinished(20000) && helper.exitStatus() == QProcess::NormalExit &&
+                   helper.exitCode() == 0;
+        };
+        const QPoint none(-1, -1);
+        auto inked = [&](QPoint at) {
+            return paint->WaitFor([&](const QImage& i) { return i.pixel(at) == kBlack; });
+        };
+        auto blackIn = [&](int y) {
+            const QImage shot = paint->Grab();
+            int black = 0;
+            for (int x = kPictureInView.left(); x <= kPictureInView.right(); ++x)
+                black += shot.pixel(x, y) == kBlack;
+            return black;
+        };
+        QVERIFY2(touch({{"down", kLine}, {"up", none}}), "KWin took no touches");
+        // Lifted: the line, 201 pixels.
+        QVERIFY(touch(
+            {{"down", P(100, 40)}, {"move", P(200, 40)}, {"move", P(300, 40)}, {"up", none}}));
+        EXPECT_SHOWN(*paint, inked(P(300, 40)), "a finger's drag lifted draws the line");
+        QCOMPARE(blackIn(P(0, 40).y()), 201);
+        // Taken back: nothing, once a drag lifted after it has shown.
+        QVERIFY(touch({{"down", P(100, 100)},
+                       {"move", P(200, 100)},
+                       {"move", P(300, 100)},
+                       {"cancel", none}}));
+        QVERIFY(touch({{"down", P(100, 160)}, {"move", P(300, 160)}, {"up", none}}));
+        EXPECT_SHOWN(*paint, inked(P(300, 160)), "a drag lifted after one taken back draws");
+        EXPECT_SHOWN(*paint, blackIn(P(0, 100).y()) == 0, "a drag taken back draws no line");
+        // kruh taken back: up, as "stvorec" beside it, once the next drag has shown.
+        QVERIFY(touch({{"down", kEllipse}, {"cancel", none}}));
+        QVERIFY(touch({{"down", P(100, 200)}, {"move", P(300, 200)}, {"up", none}}));
+        EXPECT_SHOWN(*paint, inked(P(300, 200)),
+                     "the picture takes touches after one on kruh taken back");
+        const QImage shot = paint->Grab();
+        const QPoint face(-20, -10); // from a button's middle, clear of its caption
+        EXPECT_SHOWN(*paint, shot.pixel(kEllipse + face) == shot.pixel(kRectangle + face),
+                     "a touch on kruh taken back leaves it up");
+        QFile output(log);
+        QVERIFY(output.open(QIODevice::ReadOnly));
+        QVERIFY2(output.readAll().contains(".cancel()"), "the program was sent wl_touch.cancel");
+#endif
     }
 
     // Every motion of the drag reaches the picture through weston: each corner is drawn.

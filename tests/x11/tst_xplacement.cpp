@@ -262,6 +262,35 @@ private slots:
         EXPECT_PIXEL(*paint, P(370, 20) * scale, kBlack, "the program still draws");
     }
 
+    // A size beyond the screen that the program learns of only after a later one (it was
+    // busy, or stopped, as under load) is no reason to undo the later one: the window ends at
+    // the size asked last.
+    void aLaterSizeWinsOverOneBeyondTheScreen_data() {
+        QTest::addColumn<QSize>("beyond");
+        QTest::addColumn<QSize>("last");
+        QTest::newRow("the largest X allows, then its own size")
+            << QSize(32767, 32767) << QSize(401, 306);
+        QTest::newRow("too wide, then smaller") << QSize(5000, 300) << QSize(500, 400);
+    }
+    void aLaterSizeWinsOverOneBeyondTheScreen() {
+        QFETCH(QSize, beyond);
+        QFETCH(QSize, last);
+        const QString failed = Open();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        paint->Pause();
+        paint->Resize(beyond.width(), beyond.height());
+        paint->Resize(last.width(), last.height());
+        paint->Resume();
+        QVERIFY2(paint->AwaitIdle(30000), "the program is still busy");
+        QVERIFY2(paint->CaughtUp(), "the program does not answer");
+        // Nothing is to change any more: the size as it is a while after.
+        SleepToProveNothingHappens(300);
+        QCOMPARE(paint->Size(), last);
+        paint->Click(kLine); // and it still draws
+        paint->Drag({P(300, 20), P(370, 20)});
+        EXPECT_PIXEL(*paint, P(370, 20), kBlack, "the program still draws");
+    }
+
     // Given a size beyond the screen, the program asks the window manager once for the
     // largest it may have, and does nothing at the size it was given: Qt does not hear of
     // it (a program behind with its events would make a backing store of it first).

@@ -8,9 +8,12 @@
 //
 // Afterwards the program must be alive and responsive, every pixel of the picture in view a
 // swatch colour, and the screen the same once the whole window is painted afresh. A failure
-// prints the seed and the shortest sequence found that still fails;
+// prints the seed and the shortest sequence found that still fails, and writes it to a file
+// beside the screenshot (a long one is more than an environment variable may hold);
 //   PAINT_STORM_SEED=N  PAINT_STORM_SECONDS=S  PAINT_STORM_REPLAY="actions"
-// choose the seed, the length of each storm, or replay a sequence. Each row's seed is fixed,
+//   PAINT_STORM_REPLAY_FILE=path
+// choose the seed, the length of each storm, or replay a sequence, given or from a file
+// (actions apart by spaces or new lines). Each row's seed is fixed,
 // so that every run of a commit sends the same actions; PAINT_STORM_SEED=random takes a fresh
 // one (scripts/soak does, again and again).
 #include "support/pixels.h"
@@ -19,7 +22,9 @@
 #include "support/shrink.h"
 #include "support/xsession.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -289,6 +294,43 @@ std::optional<qsizetype> FailsAfter(const VirtualScreen& screen, const Actions& 
     return std::nullopt;
 }
 
+// The sequence to replay, from PAINT_STORM_REPLAY or the file PAINT_STORM_REPLAY_FILE names;
+// empty for a storm.
+std::optional<Actions> ReplayFromEnvironment(QString* error) {
+    if (qEnvironmentVariableIsSet("PAINT_STORM_REPLAY"))
+        return qEnvironmentVariable("PAINT_STORM_REPLAY").split(' ', Qt::SkipEmptyParts);
+    const QString path = qEnvironmentVariable("PAINT_STORM_REPLAY_FILE");
+    if (path.isEmpty()) return Actions();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = "cannot read PAINT_STORM_REPLAY_FILE " + path + ": " + file.errorString();
+        return std::nullopt;
+    }
+    return QString::fromLatin1(file.readAll())
+        .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+}
+
+// How to run a failing sequence again: from a file written here, and, when it is short
+// enough to be read, given on the command line too.
+QString ReplayLines(const Actions& actions, const QString& name, const QString& row) {
+    QDir folder(QStringLiteral(FAILURE_SHOTS_DIR));
+    folder.mkpath(".");
+    QString file = name;
+    file.replace(QRegularExpression("[^A-Za-z0-9_-]+"), "_");
+    const QString path = folder.absoluteFilePath(file + ".replay");
+    QFile out(path);
+    const QByteArray text = actions.join(' ').toLatin1() + '\n';
+    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         out.write(text) == text.size() && out.flush();
+    const QString run = QString(" %1 'storm:%2'").arg(QCoreApplication::applicationFilePath(), row);
+    QString lines;
+    if (text.size() <= 4096)
+        lines += "PAINT_STORM_REPLAY=\"" + actions.join(' ') + "\"" + run + "\n";
+    lines += written ? "PAINT_STORM_REPLAY_FILE='" + path + "'" + run
+                     : "(the sequence could not be written to " + path + ")";
+    return lines;
+}
+
 int EnvNumber(const char* name, int otherwise) {
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
@@ -336,17 +378,22 @@ private slots:
         }
         seed = SeedFromEnvironment("PAINT_STORM_SEED", seed);
         const int seconds = EnvNumber("PAINT_STORM_SECONDS", 25);
-        const QString replay =
-            sequence.isEmpty() ? qEnvironmentVariable("PAINT_STORM_REPLAY") : sequence;
+        QString error;
+        const std::optional<Actions> given = sequence.isEmpty()
+                                                 ? ReplayFromEnvironment(&error)
+                                                 : Actions(sequence.split(' ', Qt::SkipEmptyParts));
+        QVERIFY2(given, qPrintable(error));
+        const Actions& replay = *given;
 
-        ProgramWindow paint(screen, PAINT_EXECUTABLE);
+        auto program = std::make_unique<ProgramWindow>(screen, PAINT_EXECUTABLE);
+        ProgramWindow& paint = *program;
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
         Actions sent;
         Played played;
         QElapsedTimer elapsed;
         elapsed.start();
         if (!replay.isEmpty()) {
-            sent = replay.split(' ', Qt::SkipEmptyParts);
+            sent = replay;
             played = Play(screen, paint, sent);
         } else {
             // Rounds of fresh actions until the time is up, each from its own seed.
@@ -367,6 +414,9 @@ private slots:
         if (wrong) {
             const QString state = paint.State();
             const QString shot = paint.SaveShot(QString("storm-%1").arg(seed));
+            // Gone before the sequence is shortened: its window, at the same place, would
+            // lie over or under each fresh program's and be read as part of it.
+            program.reset();
             const bool endsOnly = !played.alive;
             const Actions shortest =
                 qEnvironmentVariableIsSet("PAINT_STORM_NO_SHRINK")
@@ -375,15 +425,16 @@ private slots:
                           sent, played.upTo,
                           [&](const Actions& a) { return FailsAfter(screen, a, endsOnly); },
                           150000);
-            QFAIL(qPrintable(QString("%1 (seed %2, screenshot %3); shortest failing sequence "
-                                     "found, %4 actions:\nPAINT_STORM_REPLAY=\"%5\" %6 'storm:%7'")
-                                 .arg(*wrong + "; the window is " + state)
-                                 .arg(seed)
-                                 .arg(shot)
-                                 .arg(shortest.size())
-                                 .arg(shortest.join(' '))
-                                 .arg(QCoreApplication::applicationFilePath())
-                                 .arg(QTest::currentDataTag())));
+            QFAIL(qPrintable(
+                QString("%1 (seed %2, screenshot %3); shortest failing sequence "
+                        "found, %4 actions:\n%5")
+                    .arg(*wrong + "; the window is " + state)
+                    .arg(seed)
+                    .arg(shot)
+                    .arg(shortest.size())
+                    .arg(ReplayLines(shortest,
+                                     QString("storm-%1-%2").arg(seed).arg(QTest::currentDataTag()),
+                                     QTest::currentDataTag()))));
         }
     }
 };
