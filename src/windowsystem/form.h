@@ -50,9 +50,11 @@ private:
     void FollowScreen(QScreen* screen);
     void FollowScale();
     void ApplyLargestSize();
+    void AskWithoutSizeSteps();
 
     bool followingScreen_ = false;
-    bool fittedInFrame_ = false;              // fitted with the window manager's frame round it
-    QPoint placed_;                           // where the window was placed, frame included
+    bool fittedInFrame_ = false; // fitted with the window manager's frame round it
+    QPoint placed_;              // where the window was placed, frame included
+    QRect asked_; // on X11, the frame's place and the size last asked, in the screen's pixels
     std::unique_ptr<TScaleGuard> scaleGuard_; // X11 only
 };
