@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -20,10 +21,13 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// Xft/DPI (dots per inch times 1024) in an _XSETTINGS_SETTINGS value, laid out as X
-// settings managers write it: byte order, serial, count, then each setting's type, name,
-// serial and value (an integer, a string or a colour), every part padded to 4 bytes.
-std::optional<qint64> XftDpi(const uchar* data, std::size_t size) {
+// The largest Xft/DPI (dots per inch times 1024) in an _XSETTINGS_SETTINGS value, laid out as
+// X settings managers write it: byte order, serial, count, then each setting's type, name,
+// serial and value (an integer, a string or a colour), every part padded to 4 bytes. A
+// setting may be listed more than once; Qt 6.4.2 takes each in turn (the later wins), so
+// each is what the desktop may be set to; so is each read before the settings end short of
+// what they say (Qt stops there, having taken those).
+std::optional<qint64> LargestXftDpi(const uchar* data, std::size_t size) {
     if (size < 12) return std::nullopt;
     const bool big = data[0] == 1; // MSBFirst
     auto u32 = [&](std::size_t at) {
@@ -32,6 +36,7 @@ std::optional<qint64> XftDpi(const uchar* data, std::size_t size) {
     auto u16 = [&](std::size_t at) {
         return big ? qFromBigEndian<quint16>(data + at) : qFromLittleEndian<quint16>(data + at);
     };
+    std::optional<qint64> largest;
     auto padded = [](std::size_t n) { return (n + 3) & ~std::size_t(3); };
     const quint32 count = u32(8);
     std::size_t at = 12;
@@ -40,26 +45,27 @@ std::optional<qint64> XftDpi(const uchar* data, std::size_t size) {
         const std::size_t nameLength = u16(at + 2);
         const std::size_t name = at + 4;
         at = name + padded(nameLength) + 4; // past the name and the setting's serial
-        if (at > size) return std::nullopt;
+        if (at > size) return largest;
         const bool isDpi = nameLength == 7 && std::memcmp(data + name, "Xft/DPI", 7) == 0;
         switch (type) {
         case 0: // integer
-            if (at + 4 > size) return std::nullopt;
-            if (isDpi) return qint32(u32(at));
+            if (at + 4 > size) return largest;
+            if (isDpi)
+                largest = std::max(largest.value_or(qint32(u32(at))), qint64(qint32(u32(at))));
             at += 4;
             break;
         case 1: // string
-            if (at + 4 > size) return std::nullopt;
+            if (at + 4 > size) return largest;
             at += 4 + padded(u32(at));
             break;
         case 2: // colour
             at += 8;
             break;
         default:
-            return std::nullopt;
+            return largest;
         }
     }
-    return std::nullopt;
+    return largest;
 }
 
 } // namespace
@@ -83,8 +89,8 @@ bool TScaleGuard::nativeEventFilter(const QByteArray& eventType, void* message, 
         &std::free);
     if (!value) return false;
     const std::optional<qint64> dpi =
-        XftDpi(static_cast<const uchar*>(xcb_get_property_value(value.get())),
-               std::size_t(xcb_get_property_value_length(value.get())));
+        LargestXftDpi(static_cast<const uchar*>(xcb_get_property_value(value.get())),
+                      std::size_t(xcb_get_property_value_length(value.get())));
     if (!dpi || *dpi <= 0) return false;
     const double scale = double(*dpi) / 1024 / 96;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
