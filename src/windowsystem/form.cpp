@@ -121,6 +121,7 @@ void TForm::setVisible(bool visible) {
         placed_ = pos();
         if (OnX11()) {
             scaleGuard_ = std::make_unique<TScaleGuard>(size());
+            scaleGuard_->TakeBackAbsurdScale();
             QCoreApplication::instance()->installNativeEventFilter(scaleGuard_.get());
         }
         if (const QScreen* current = screen())
@@ -149,12 +150,11 @@ void TForm::FitOnScreen() {
     const QScreen* current = screen();
     QPlatformWindow* native = handle ? handle->handle() : nullptr;
     if (!native || !current) return;
-    const qreal scale = handle->devicePixelRatio();
-    const QSize client = QSizeF(QSizeF(size()) * scale).toSize();
     const QMargins frame = native->frameMargins();
-    const QPoint at =
-        FittedPlace(QRect(QPointF(QPointF(placed_) * scale).toPoint(), client.grownBy(frame)),
-                    AvailableDeviceAreas(*current));
+    const QRect wanted = ScaledPlace(placed_, size(), handle->devicePixelRatio(), frame,
+                                     AvailableDeviceAreas(*current));
+    const QPoint at = wanted.topLeft();
+    const QSize client = wanted.size();
     const QRect now = native->geometry();
     if (now.topLeft() - QPoint(frame.left(), frame.top()) == at && now.size() == client) return;
     QWindowPrivate* window = QWindowPrivate::get(handle);

@@ -2,8 +2,8 @@
 // (Xft/DPI, announced by an X settings manager): under each window manager the window keeps
 // its size at the new scale and its place, scaled and fitted on the screen; a scale at which
 // it would not fit on the screen is not taken, however it is announced.
-#include "support/places.h"
 #include "support/pixels.h"
+#include "support/places.h"
 #include "support/wait.h"
 #include "support/xsession.h"
 
@@ -231,9 +231,9 @@ private slots:
         if (manager)
             QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 10000),
                      "the window manager gave no frame");
-        QVERIFY2(WaitUntil([&] { return paint.Outer().topLeft() == ExpectedPlace(
-                                                                       onScreen,
-                                                                       paint.Outer().size(), 1);
+        QVERIFY2(WaitUntil([&] {
+                     return paint.Outer().topLeft() ==
+                            ExpectedPlace(onScreen, paint.Outer().size(), 1);
                  }),
                  qPrintable("at the start: " + paint.State()));
         const QPoint opened = paint.Outer().topLeft();
@@ -272,8 +272,7 @@ private slots:
             QVERIFY2(paint.WaitFor(
                          [&](const QImage& i) {
                              return i.size() == expected && i.pixel(at(25, 15)) == kBlack &&
-                                    i.pixel(at(8, 15)) == kWhite &&
-                                    i.pixel(at(62, 15)) == kWhite &&
+                                    i.pixel(at(8, 15)) == kWhite && i.pixel(at(62, 15)) == kWhite &&
                                     i.pixel(at(370, 240)) == kWhite;
                          },
                          windowManager == "mutter" ? 20000 : 5000),
@@ -315,6 +314,62 @@ private slots:
                  "the program still draws");
     }
 
+    // The desktop's scale is already absurd when the program starts, however it is
+    // announced: the window opens at scale 1 all the same, holds the memory of a window of
+    // that size, draws, and follows the desktop's next sensible scales.
+    void anAbsurdScaleAtTheStartIsNotTaken_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("xsettingsd announcing 100,000 dpi") << 0;
+        QTest::newRow("100,000 dpi among GNOME's settings") << 1;
+        QTest::newRow("Xft/DPI listed twice, 96 and then 100,000") << 2;
+        QTest::newRow("the X resource Xft.dpi: 100000") << 3;
+    }
+    void anAbsurdScaleAtTheStartIsNotTaken() {
+        QFETCH(int, way);
+        VirtualScreen own("1920x1080x24");
+        QVERIFY2(own.ok(), "Xvfb did not start");
+        std::optional<SettingsManager> daemon;
+        std::optional<HandWrittenSettings> written;
+        std::function<void(int)> announce;
+        if (way == 0) {
+            daemon.emplace(own, 100000);
+            QVERIFY2(daemon->ok(), "xsettingsd did not take the settings (is it installed?)");
+            announce = [&](int dpi) { QVERIFY(daemon->Announce(dpi)); };
+        } else if (way == 3) {
+            QVERIFY(own.SetResources("Xft.dpi:\t100000\n"));
+        } else {
+            written.emplace(own);
+            QVERIFY2(written->ok(), "the settings did not start");
+            if (way == 1)
+                written->Write(DesktopSettings(100000, 1));
+            else
+                written->Write({{"Xft/DPI", Dpi(96), 1}, {"Xft/DPI", Dpi(100000), 2}});
+            announce = [&, serial = quint32(2)](int dpi) mutable {
+                written->Write(DesktopSettings(dpi, ++serial));
+            };
+        }
+        ProgramWindow paint(own, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        QCOMPARE(paint.Size(), kClientSize);
+        QCOMPARE(paint.Outer().topLeft(), QPoint(947, 155));
+        paint.Click(kLine);
+        paint.Drag({P(300, 20), P(370, 20)});
+        QVERIFY2(paint.WaitFor([](const QImage& i) { return i.pixel(P(370, 20)) == kBlack; }),
+                 "the program draws");
+        QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
+        // A window of 401 x 306 costs some 35 MiB here; one at 100,000 dpi over 400.
+        QVERIFY2(
+            paint.PeakResidentKiB() < 135 * 1024,
+            qPrintable(QString("the program held %1 MiB").arg(paint.PeakResidentKiB() / 1024)));
+        if (!announce) return; // the X resources are read at the start only
+        for (const int dpi : {192, 96}) {
+            announce(dpi);
+            QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(dpi / 96.0); }, 10000),
+                     qPrintable(QString("at %1 dpi: %2").arg(dpi).arg(paint.State())));
+        }
+        QCOMPARE(paint.Outer().topLeft(), QPoint(947, 155));
+    }
+
     // A scale at which the window would be too wide for the screen but not too high, or too
     // high but not too wide, is as absurd as one at which both are too much.
     void aScaleTooLargeOnOneSideIsNotTaken_data() {
@@ -331,8 +386,14 @@ private slots:
         ProgramWindow& paint = bare.paint.emplace(bare.screen, PAINT_EXECUTABLE);
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
         RefusesThenFollows(
-            paint, [&] { bare.settings.Write({{"Xft/DPI", Dpi(288), 2}}); },
-            [&] { bare.settings.Write({{"Xft/DPI", Dpi(144), 3}}); }, 1.5);
+            paint,
+            [&] {
+                bare.settings.Write({{"Xft/DPI", Dpi(288), 2}});
+            },
+            [&] {
+                bare.settings.Write({{"Xft/DPI", Dpi(144), 3}});
+            },
+            1.5);
     }
 
     // GNOME's settings daemon announces the scale among strings of every length: the absurd
@@ -361,7 +422,10 @@ private slots:
             [&] {
                 bare.settings.Write({{"Xft/DPI", Dpi(96), 2}, {"Xft/DPI", Dpi(100000), 3}});
             },
-            [&] { bare.settings.Write({{"Xft/DPI", Dpi(144), 4}}); }, 1.5);
+            [&] {
+                bare.settings.Write({{"Xft/DPI", Dpi(144), 4}});
+            },
+            1.5);
     }
 
     // The scale changed 200 times, 96 and 192 in turn, 10 ms apart: the window ends at the

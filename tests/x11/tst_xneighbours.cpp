@@ -1,8 +1,8 @@
 // The built program beside neighbours that misbehave: a session manager that never answers
 // or answers nonsense, another program destroying its window, and a storm of resizes to the
 // largest size X allows while the program is behind with its events.
-#include "support/places.h"
 #include "support/pixels.h"
+#include "support/places.h"
 #include "support/wait.h"
 #include "support/xsession.h"
 
