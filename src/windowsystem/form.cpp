@@ -11,9 +11,11 @@
 #include <QtGui/private/qwindow_p.h>
 #include <QtGui/qpa/qplatformscreen.h>
 #include <QtGui/qpa/qplatformwindow.h>
+#include <QtGui/qpa/qwindowsysteminterface.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
@@ -145,13 +147,14 @@ void TForm::showEvent(QShowEvent* event) {
 // of the window's size. And by the frame's place: a window manager that keeps the window's
 // own position (static gravity) where its frame was meant would otherwise leave the frame
 // above its place, with the window reading as placed.
-void TForm::FitOnScreen() {
+void TForm::FitOnScreen(QSize logical) {
     QWindow* handle = windowHandle();
     const QScreen* current = screen();
     QPlatformWindow* native = handle ? handle->handle() : nullptr;
     if (!native || !current) return;
     const QMargins frame = native->frameMargins();
-    const QRect wanted = ScaledPlace(placed_, size(), handle->devicePixelRatio(), frame,
+    fitted_ = logical.isValid() ? logical : size();
+    const QRect wanted = ScaledPlace(placed_, fitted_, handle->devicePixelRatio(), frame,
                                      AvailableDeviceAreas(*current));
     const QPoint at = wanted.topLeft();
     const QSize client = wanted.size();
@@ -172,7 +175,7 @@ void TForm::FitOnScreen() {
 // size.
 void TForm::AskWithoutSizeSteps() {
     xcb_connection_t* connection = X11Connection();
-    if (!connection || !asked_.isValid() || !TakeOutSizeSteps(connection, internalWinId())) return;
+    if (!connection || !TakeOutSizeSteps(connection, internalWinId()) || !asked_.isValid()) return;
     const uint32_t values[] = {uint32_t(asked_.x()), uint32_t(asked_.y()), uint32_t(asked_.width()),
                                uint32_t(asked_.height())};
     xcb_configure_window(connection, xcb_window_t(internalWinId()),
@@ -190,6 +193,15 @@ void TForm::moveEvent(QMoveEvent* event) {
 void TForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) FitOnceFramed();
+    // Restored after the desktop's scale changed while it was maximised or full screen: the
+    // window manager gives back the size it had in the screen's pixels, at the old scale.
+    if (event->type() == QEvent::WindowStateChange && restoreAs_.isValid() &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        FitOnScreen(std::exchange(restoreAs_, QSize()));
+        // Restored, the frame may be another than maximised (openbox puts its side borders
+        // back): fitted again once it is known.
+        fittedInFrame_ = false;
+    }
 }
 
 // A window manager puts its frame round the window only once the window is up, and Qt
@@ -204,7 +216,7 @@ void TForm::FitOnceFramed() {
                        frame.bottom() >= 0; // while the frame is being made, not yet
     if (!known || frame.isNull()) return;
     fittedInFrame_ = true;
-    FitOnScreen();
+    FitOnScreen(fitted_); // as last fitted: a restored window may still read as maximised
 }
 
 // A window manager keeps its windows on the screens as they change; without one (no frame
@@ -236,8 +248,14 @@ void TForm::FollowScreen(QScreen* screen) {
 // when it opened, and painted whole again. A maximised window is the window manager's.
 void TForm::FollowScale() {
     QWindow* handle = windowHandle();
-    if (!handle || !OnX11() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!handle || !OnX11()) return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        // Not normalGeometry(): xfwm4 gives the window its maximised size before it says
+        // it is maximised, and Qt takes that size as the one to restore to.
+        if (!restoreAs_.isValid()) restoreAs_ = fitted_;
+        TakeNativeSize();
         return;
+    }
     ApplyLargestSize();
     FitOnScreen();
     if (QBackingStore* store = backingStore()) store->resize(size());
@@ -249,7 +267,24 @@ void TForm::FollowScale() {
 // The whole desktop the window's screen belongs to: with several monitors side by side a
 // user may stretch the window across all of them.
 void TForm::ApplyLargestSize() {
+    TakeNativeSize();
     if (const QScreen* current = screen()) setMaximumSize(current->virtualSize());
+}
+
+// Qt 6.4 keeps the window's size in the desktop's pixels through a change of the desktop's
+// scale, while the window system keeps it in the screen's: maximised at 1920 x 1056, the
+// window reads as 1920 x 1056 at twice the scale, larger than the desktop, and a largest size
+// set then shrinks it, which asks the window manager for a size of its own and so ends the
+// maximised state (xfwm4, mutter). The size the window system has is taken first, as if it
+// had just said so.
+void TForm::TakeNativeSize() {
+    QWindow* handle = windowHandle();
+    const QPlatformWindow* native = handle ? handle->handle() : nullptr;
+    if (!native || !OnX11()) return;
+    const QRect geometry = native->geometry();
+    if (geometry.isValid())
+        QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+            handle, geometry);
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {

@@ -285,6 +285,57 @@ private slots:
                  "the program still draws where it shows the picture");
     }
 
+    // Maximised, the window stays maximised through changes of the desktop's scale, the
+    // frame never larger than the screen; restored, it has its size at the new scale, at its
+    // place scaled and fitted.
+    void aMaximisedWindowStaysMaximised_data() {
+        QTest::addColumn<QByteArray>("windowManager");
+        // Not KWin (kwin_x11): it keeps the maximised window a pixel short at 1.5 or 2 in
+        // some runs, sized in the steps Qt 6.4 announces, which it does not undo when the
+        // steps are taken out.
+        for (const char* manager : {"mutter", "xfwm4", "openbox"})
+            QTest::newRow(manager) << QByteArray(manager);
+    }
+    void aMaximisedWindowStaysMaximised() {
+        QFETCH(QByteArray, windowManager);
+        VirtualScreen own("1920x1080x24");
+        QVERIFY2(own.ok(), "Xvfb did not start");
+        WindowManager manager(own, windowManager.toStdString());
+        QVERIFY2(manager.ok(), "the window manager did not start (is it installed?)");
+        SettingsManager settings(own, 96);
+        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
+        ProgramWindow paint(own, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        const QRect onScreen(0, 0, 1920, 1080);
+        QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 10000),
+                 "the window manager gave no frame");
+        paint.SetMaximised(true);
+        QVERIFY2(WaitUntil([&] { return paint.Outer() == onScreen; }, 10000),
+                 qPrintable("maximised: " + paint.State()));
+        for (const int dpi : {144, 192}) {
+            QVERIFY(settings.Announce(dpi));
+            // A fixed time on purpose: what is checked after it is what did not happen.
+            QTest::qSleep(1500);
+            QVERIFY2(
+                paint.Outer() == onScreen,
+                qPrintable(
+                    QString("at %1 dpi, no longer maximised: %2").arg(dpi).arg(paint.State())));
+            qInfo("%d dpi, maximised: the frame at %d,%d, the client %d x %d", dpi,
+                  paint.Outer().x(), paint.Outer().y(), paint.Size().width(),
+                  paint.Size().height());
+        }
+        paint.SetMaximised(false);
+        auto restored = [&] {
+            const QRect outer = paint.Outer();
+            return paint.Size() == ExpectedSize(2) &&
+                   outer.topLeft() == ExpectedPlace(onScreen, outer.size(), 2);
+        };
+        QVERIFY2(WaitUntil(restored, 10000), qPrintable("restored at 192 dpi: " + paint.State()));
+        qInfo("restored at 192 dpi: the frame at %d,%d, the client %d x %d", paint.Outer().x(),
+              paint.Outer().y(), paint.Size().width(), paint.Size().height());
+        QVERIFY2(onScreen.contains(paint.Outer()), qPrintable(paint.State()));
+    }
+
     // The desktop's scale changed while the program runs, to an absurd value (100,000 dpi, as
     // a settings daemon may announce by mistake) with the pointer over the window, and back:
     // the window keeps to what the screen can show, the program's memory stays bounded and it
