@@ -267,7 +267,7 @@ void TForm::FollowScale() {
 // The whole desktop the window's screen belongs to: with several monitors side by side a
 // user may stretch the window across all of them.
 void TForm::ApplyLargestSize() {
-    TakeNativeSize();
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) TakeNativeSize();
     if (const QScreen* current = screen()) setMaximumSize(current->virtualSize());
 }
 
@@ -275,8 +275,9 @@ void TForm::ApplyLargestSize() {
 // scale, while the window system keeps it in the screen's: maximised at 1920 x 1056, the
 // window reads as 1920 x 1056 at twice the scale, larger than the desktop, and a largest size
 // set then shrinks it, which asks the window manager for a size of its own and so ends the
-// maximised state (xfwm4, mutter). The size the window system has is taken first, as if it
-// had just said so.
+// maximised state (xfwm4, mutter). So for a maximised or full-screen window the size the
+// window system has is taken first, as if it had just said so. (A window of its own size keeps
+// its size in the desktop's pixels: that is the size it is given back at the new scale.)
 void TForm::TakeNativeSize() {
     QWindow* handle = windowHandle();
     const QPlatformWindow* native = handle ? handle->handle() : nullptr;
