@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
     if (const auto status = AnswerInformationRequest(argc, argv)) return *status;
     if (const auto status = RejectArgumentsNotOurs(argc, argv)) return *status;
+    if (const auto status = RejectAbsurdScaleVariables()) return *status;
     // Every pencil motion is handed to the X server at once. Through shared memory Qt 6.4.2
     // waits for the server to finish with one piece before it paints the next
     // (its MIT-SHM put in qxcbbackingstore.cpp), a round trip per motion; a plain request

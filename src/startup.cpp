@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTranslator>
 #include <X11/Xlib.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -374,4 +375,54 @@ void ExplainDisplayLoss(int argc, char** argv) {
 
 void WindowIsUp() {
     if (displayLoss) displayLoss->windowUp = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The scale the user's environment asks for (QT_SCALE_FACTOR, QT_FONT_DPI), which Qt 6.4.2
+// takes as it is: at -1 it makes the window 65376 pixels square and never shows it, at 0 or
+// 1e9 it shows none and runs on; at 100,000 dpi it lays the window out a thousand times over.
+// The desktop's own scale is kept to the screen by the window itself (TForm, TScaleGuard).
+namespace {
+
+constexpr double kSmallestScale = 0.5, kLargestScale = 16;
+
+// The whole value as a number, spaces round it allowed, as Qt reads it.
+std::optional<double> Number(const QByteArray& value) {
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    return ok && std::isfinite(number) ? std::optional(number) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> RejectAbsurdScaleVariables() {
+    if (const QByteArray factor = qgetenv("QT_SCALE_FACTOR"); !factor.isEmpty()) {
+        const std::optional<double> scale = Number(factor);
+        if (!scale || *scale < kSmallestScale || *scale > kLargestScale) {
+            Print(stderr,
+                  Tr(QT_TRANSLATE_NOOP("paint", "paint: QT_SCALE_FACTOR=\"%1\" is not a scale "
+                                                "paint can show its window at; set a number "
+                                                "from %2 to %3, or unset it\n"))
+                      .arg(QString::fromLocal8Bit(factor))
+                      .arg(kSmallestScale)
+                      .arg(kLargestScale));
+            return 2;
+        }
+    }
+    if (const QByteArray dpi = qgetenv("QT_FONT_DPI"); !dpi.isEmpty()) {
+        const std::optional<double> dots = Number(dpi);
+        const double smallest = 96 * kSmallestScale, largest = 96 * kLargestScale;
+        if (!dots || *dots != std::floor(*dots) || *dots < smallest || *dots > largest) {
+            Print(stderr,
+                  Tr(QT_TRANSLATE_NOOP("paint", "paint: QT_FONT_DPI=\"%1\" is not a resolution "
+                                                "paint can show its window at; set a whole "
+                                                "number of dots per inch from %2 to %3, or "
+                                                "unset it\n"))
+                      .arg(QString::fromLocal8Bit(dpi))
+                      .arg(smallest)
+                      .arg(largest));
+            return 2;
+        }
+    }
+    return std::nullopt;
 }

@@ -35,3 +35,8 @@ public:
 // called, that the drawing is lost with it.
 void ExplainDisplayLoss(int argc, char** argv);
 void WindowIsUp();
+// The scale the environment asks for: a QT_SCALE_FACTOR or QT_FONT_DPI that is no number, or
+// one beyond any scale the window can be shown at (a factor from 0.5 to 16, 48 to 1536 dpi),
+// is refused with a message, as an argument not ours is. Returns the exit status to end
+// with, or nothing when the scale is sensible or not asked for.
+std::optional<int> RejectAbsurdScaleVariables();

@@ -240,5 +240,17 @@ a -style ŠTÝL.
         <translation>paint: voľba „%1“ funguje len na X11; ak ju chcete použiť, pridajte -platform xcb (pozrite si paint --help)
 </translation>
     </message>
+    <message>
+        <source>paint: QT_SCALE_FACTOR=&quot;%1&quot; is not a scale paint can show its window at; set a number from %2 to %3, or unset it
+</source>
+        <translation>paint: QT_SCALE_FACTOR=„%1“ nie je mierka, v ktorej môže paint zobraziť svoje okno; nastavte číslo od %2 do %3 alebo premennú zrušte
+</translation>
+    </message>
+    <message>
+        <source>paint: QT_FONT_DPI=&quot;%1&quot; is not a resolution paint can show its window at; set a whole number of dots per inch from %2 to %3, or unset it
+</source>
+        <translation>paint: QT_FONT_DPI=„%1“ nie je rozlíšenie, v ktorom môže paint zobraziť svoje okno; nastavte celé číslo bodov na palec od %2 do %3 alebo premennú zrušte
+</translation>
+    </message>
 </context>
 </TS>

@@ -8,9 +8,20 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
+#include <QtGui/private/qwindow_p.h>
+#include <QtGui/qpa/qplatformscreen.h>
+#include <QtGui/qpa/qplatformwindow.h>
+#include <QtGui/qpa/qwindowsysteminterface.h>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <xcb/xcb.h>
+#include <xcb/xproto.h>
+
+namespace {
+template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+} // namespace
 
 TForm::TForm() = default;
 
@@ -41,9 +52,17 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
         if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window)
             QCoreApplication::exit(0);
         return false;
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (changed->window == window && changed->atom == XCB_ATOM_WM_NORMAL_HINTS &&
+            changed->state == XCB_PROPERTY_NEW_VALUE)
+            AskWithoutSizeSteps();
+        return false;
+    }
     case XCB_CONFIGURE_NOTIFY: {
         const auto* configured = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
         if (configured->window != window) return false;
+        if (QSize(configured->width, configured->height) == asked_.size()) asked_ = QRect();
         // In the screen's pixels, as the event gives the size.
         const qreal scale = devicePixelRatioF();
         const QSize largest = maximumSize();
@@ -67,11 +86,49 @@ bool OnX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-// What the monitors of the screen's desktop leave to windows.
+// What the monitors of the screen's desktop leave to windows, in the desktop's own pixels
+// (as move() takes them before the window is made), or in the screen's pixels.
 QList<QRect> AvailableAreas(const QScreen& screen) {
     QList<QRect> areas;
     for (const QScreen* each : screen.virtualSiblings())
         areas << each->availableGeometry();
+    return areas;
+}
+// Qt 6.4 tells the window manager that the window is sized in steps of one of the desktop's
+// pixels, in the screen's pixels (WM_NORMAL_HINTS' resize increment), and tells it again
+// whenever it writes the hints: steps of two at a scale of 1.5, where mutter then makes 459
+// pixels 458, one short. The window takes any size, so the steps are taken out again.
+// Returns whether there were steps to take out.
+bool TakeOutSizeSteps(xcb_connection_t* connection, xcb_window_t window) {
+    constexpr uint32_t kResizeIncrement = 1 << 6, kBaseSize = 1 << 8, kFields = 18;
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, false, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                                XCB_ATOM_WM_SIZE_HINTS, 0, kFields),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) < int(kFields * 4))
+        return false;
+    uint32_t hints[kFields];
+    std::memcpy(hints, xcb_get_property_value(reply.get()), sizeof hints);
+    const uint32_t* step = hints + 9; // width_inc, height_inc
+    if (!(hints[0] & kResizeIncrement) || (step[0] <= 1 && step[1] <= 1)) return false;
+    hints[0] &= ~(kResizeIncrement | kBaseSize);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, kFields, hints);
+    return true;
+}
+
+xcb_connection_t* X11Connection() {
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+QList<QRect> AvailableDeviceAreas(const QScreen& screen) {
+    QList<QRect> areas;
+    for (const QScreen* each : screen.virtualSiblings())
+        if (const QPlatformScreen* native = each->handle()) areas << native->availableGeometry();
     return areas;
 }
 } // namespace
@@ -84,6 +141,7 @@ void TForm::setVisible(bool visible) {
         placed_ = pos();
         if (OnX11()) {
             scaleGuard_ = std::make_unique<TScaleGuard>(size());
+            scaleGuard_->TakeBackAbsurdScale();
             QCoreApplication::instance()->installNativeEventFilter(scaleGuard_.get());
         }
         if (const QScreen* current = screen())
@@ -101,16 +159,48 @@ void TForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-// Placed and compared by the frame's position as the window system has it: a window
-// manager that keeps the window's own position (static gravity) where its frame was meant
-// would otherwise leave the frame above its place, with the window reading as placed.
-void TForm::FitOnScreen() {
+// Placed and compared in the screen's pixels, frame included, as the window system has
+// them: at a scale of 1.5 a place or a size given in the desktop's own pixels lands up to a
+// pixel off (Qt rounds each), which is a pixel off the screen at its edge, or a pixel short
+// of the window's size. And by the frame's place: a window manager that keeps the window's
+// own position (static gravity) where its frame was meant would otherwise leave the frame
+// above its place, with the window reading as placed.
+void TForm::FitOnScreen(QSize logical) {
     QWindow* handle = windowHandle();
     const QScreen* current = screen();
-    if (!handle || !current) return;
-    const QPoint at = FittedPlace(QRect(placed_, size().grownBy(handle->frameMargins())),
-                                  AvailableAreas(*current));
-    if (at != handle->framePosition()) handle->setFramePosition(at);
+    QPlatformWindow* native = handle ? handle->handle() : nullptr;
+    if (!native || !current) return;
+    const QMargins frame = native->frameMargins();
+    fitted_ = logical.isValid() ? logical : size();
+    const QRect wanted = ScaledPlace(placed_, fitted_, handle->devicePixelRatio(), frame,
+                                     AvailableDeviceAreas(*current));
+    const QPoint at = wanted.topLeft();
+    const QSize client = wanted.size();
+    const QRect now = native->geometry();
+    if (now.topLeft() - QPoint(frame.left(), frame.top()) == at && now.size() == client) return;
+    QWindowPrivate* window = QWindowPrivate::get(handle);
+    window->positionPolicy = QWindowPrivate::WindowFrameInclusive;
+    window->positionAutomatic = false;
+    native->setGeometry(QRect(at, client));
+    if (OnX11()) {
+        asked_ = QRect(at, client);
+        AskWithoutSizeSteps();
+    }
+}
+
+// The place and size last asked, asked again (the frame's place, with the north-west gravity
+// Qt gives the window) once the size steps are out of the hints, until the window has that
+// size.
+void TForm::AskWithoutSizeSteps() {
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !TakeOutSizeSteps(connection, internalWinId()) || !asked_.isValid()) return;
+    const uint32_t values[] = {uint32_t(asked_.x()), uint32_t(asked_.y()), uint32_t(asked_.width()),
+                               uint32_t(asked_.height())};
+    xcb_configure_window(connection, xcb_window_t(internalWinId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(connection);
 }
 
 void TForm::moveEvent(QMoveEvent* event) {
@@ -121,6 +211,15 @@ void TForm::moveEvent(QMoveEvent* event) {
 void TForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) FitOnceFramed();
+    // Restored after the desktop's scale changed while it was maximised or full screen: the
+    // window manager gives back the size it had in the screen's pixels, at the old scale.
+    if (event->type() == QEvent::WindowStateChange && restoreAs_.isValid() &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        FitOnScreen(std::exchange(restoreAs_, QSize()));
+        // Restored, the frame may be another than maximised (openbox puts its side borders
+        // back): fitted again once it is known.
+        fittedInFrame_ = false;
+    }
 }
 
 // A window manager puts its frame round the window only once the window is up, and Qt
@@ -135,7 +234,7 @@ void TForm::FitOnceFramed() {
                        frame.bottom() >= 0; // while the frame is being made, not yet
     if (!known || frame.isNull()) return;
     fittedInFrame_ = true;
-    FitOnScreen();
+    FitOnScreen(fitted_); // as last fitted: a restored window may still read as maximised
 }
 
 // A window manager keeps its windows on the screens as they change; without one (no frame
@@ -167,10 +266,15 @@ void TForm::FollowScreen(QScreen* screen) {
 // when it opened, and painted whole again. A maximised window is the window manager's.
 void TForm::FollowScale() {
     QWindow* handle = windowHandle();
-    if (!handle || !OnX11() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!handle || !OnX11()) return;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        // Not normalGeometry(): xfwm4 gives the window its maximised size before it says
+        // it is maximised, and Qt takes that size as the one to restore to.
+        if (!restoreAs_.isValid()) restoreAs_ = fitted_;
+        TakeNativeSize();
         return;
+    }
     ApplyLargestSize();
-    handle->resize(size().boundedTo(maximumSize()));
     FitOnScreen();
     if (QBackingStore* store = backingStore()) store->resize(size());
     update();
@@ -181,7 +285,25 @@ void TForm::FollowScale() {
 // The whole desktop the window's screen belongs to: with several monitors side by side a
 // user may stretch the window across all of them.
 void TForm::ApplyLargestSize() {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) TakeNativeSize();
     if (const QScreen* current = screen()) setMaximumSize(current->virtualSize());
+}
+
+// Qt 6.4 keeps the window's size in the desktop's pixels through a change of the desktop's
+// scale, while the window system keeps it in the screen's: maximised at 1920 x 1056, the
+// window reads as 1920 x 1056 at twice the scale, larger than the desktop, and a largest size
+// set then shrinks it, which asks the window manager for a size of its own and so ends the
+// maximised state (xfwm4, mutter). So for a maximised or full-screen window the size the
+// window system has is taken first, as if it had just said so. (A window of its own size keeps
+// its size in the desktop's pixels: that is the size it is given back at the new scale.)
+void TForm::TakeNativeSize() {
+    QWindow* handle = windowHandle();
+    const QPlatformWindow* native = handle ? handle->handle() : nullptr;
+    if (!native || !OnX11()) return;
+    const QRect geometry = native->geometry();
+    if (geometry.isValid())
+        QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+            handle, geometry);
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {

@@ -44,15 +44,20 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    void FitOnScreen();
+    void FitOnScreen(QSize logical = {}); // the widget's size, or this one
     void FitOnceFramed();
     void FitIfUnmanaged();
     void FollowScreen(QScreen* screen);
     void FollowScale();
     void ApplyLargestSize();
+    void AskWithoutSizeSteps();
+    void TakeNativeSize();
 
     bool followingScreen_ = false;
-    bool fittedInFrame_ = false;              // fitted with the window manager's frame round it
-    QPoint placed_;                           // where the window was placed, frame included
+    bool fittedInFrame_ = false; // fitted with the window manager's frame round it
+    QPoint placed_;              // where the window was placed, frame included
+    QRect asked_;     // on X11, the frame's place and the size last asked, in the screen's pixels
+    QSize fitted_;    // the size last fitted on the screen, in the desktop's pixels
+    QSize restoreAs_; // the size to restore to, when the scale changed while maximised
     std::unique_ptr<TScaleGuard> scaleGuard_; // X11 only
 };

@@ -34,3 +34,10 @@ QPoint FittedPlace(const QRect& outer, const QList<QRect>& areas) {
     }
     return best;
 }
+
+QRect ScaledPlace(QPoint placed, QSize client, double scale, const QMargins& frame,
+                  const QList<QRect>& areas) {
+    const QSize scaled = QSizeF(QSizeF(client) * scale).toSize();
+    const QPoint place = QPointF(QPointF(placed) * scale).toPoint();
+    return QRect(FittedPlace(QRect(place, scaled.grownBy(frame)), areas), scaled);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 
@@ -10,3 +11,11 @@
 // them (to that area's top-left corner where it is larger than the area). Returns the top-left
 // of the whole window.
 QPoint FittedPlace(const QRect& outer, const QList<QRect>& areas);
+
+// Where a window goes at a scale, in the screen's pixels: `placed` is where its frame was
+// placed and `client` its size, both in the desktop's own pixels, the frame and the areas are
+// in the screen's. The client is its size scaled, to the nearest pixel; the frame goes to the
+// place scaled, fitted onto the areas as FittedPlace does. Returns the frame's top-left and
+// the client's size.
+QRect ScaledPlace(QPoint placed, QSize client, double scale, const QMargins& frame,
+                  const QList<QRect>& areas);

@@ -1,9 +1,9 @@
 // Where the window opens on screens of several monitors: at its place wherever the whole of
 // it lies on the monitors together, elsewhere moved the least onto one. Each layout runs the
 // form in a process of its own, on Qt's offscreen platform set up with those screens.
+#include "application.h"
 #include "support/run.h"
 #include "unit1.h"
-#include "application.h"
 #include "windowsystem/placement.h"
 
 #include <QFile>
@@ -88,6 +88,50 @@ private slots:
         QFETCH(QMargins, frame);
         QFETCH(QPoint, at);
         QCOMPARE(FittedPlace(QRect(QPoint(947, 155), QSize(401, 306).grownBy(frame)), areas), at);
+    }
+
+    // The window (401 x 306, placed with its frame at 947,155) after the desktop's scale
+    // changed, in the screen's pixels: the client 401 x 306 scaled to the nearest pixel
+    // (601.5 up to 602), the frame at the place scaled (1420.5, 232.5 up to 1421, 233),
+    // moved in the least that keeps it whole on the screen. Frames as xfwm4's (5 all round
+    // but 29 above), mutter's and KWin's (37 above), none.
+    void scaledPlace_data() {
+        QTest::addColumn<QList<QRect>>("areas");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QRect>("expected"); // the frame's top-left, the client's size
+        const QList<QRect> wide{{0, 0, 1920, 1080}}, small{{0, 0, 1024, 768}};
+        const QMargins xfwm4(5, 29, 5, 5), mutter(0, 37, 0, 0), none;
+        QTest::newRow("1920 x 1080, none, 1") << wide << none << 1.0 << QRect(947, 155, 401, 306);
+        QTest::newRow("1920 x 1080, none, 1.5: in from the right")
+            << wide << none << 1.5 << QRect(1920 - 602, 233, 602, 459);
+        QTest::newRow("1920 x 1080, none, 2: in from the right")
+            << wide << none << 2.0 << QRect(1920 - 802, 310, 802, 612);
+        QTest::newRow("1920 x 1080, xfwm4, 1.5: in by the frame as well")
+            << wide << xfwm4 << 1.5 << QRect(1920 - 612, 233, 602, 459);
+        QTest::newRow("1920 x 1080, xfwm4, 2")
+            << wide << xfwm4 << 2.0 << QRect(1920 - 812, 310, 802, 612);
+        QTest::newRow("1920 x 1080, mutter, 2")
+            << wide << mutter << 2.0 << QRect(1920 - 802, 310, 802, 612);
+        QTest::newRow("1920 x 1080, mutter, 1.25: where placed")
+            << wide << mutter << 1.25 << QRect(1184, 194, 501, 383);
+        QTest::newRow("1024 x 768, none, 1.5")
+            << small << none << 1.5 << QRect(1024 - 602, 233, 602, 459);
+        QTest::newRow("1024 x 768, none, 2: up from the bottom too")
+            << small << none << 2.0 << QRect(1024 - 802, 768 - 612, 802, 612);
+        QTest::newRow("1024 x 768, mutter, 2: the title bar on the screen")
+            << small << mutter << 2.0 << QRect(222, 768 - 612 - 37, 802, 612);
+        QTest::newRow("1024 x 768, xfwm4, 2")
+            << small << xfwm4 << 2.0 << QRect(1024 - 812, 768 - 646, 802, 612);
+        QTest::newRow("1024 x 768, xfwm4, 3: larger than the screen, at its corner")
+            << small << xfwm4 << 3.0 << QRect(0, 0, 1203, 918);
+    }
+    void scaledPlace() {
+        QFETCH(QList<QRect>, areas);
+        QFETCH(QMargins, frame);
+        QFETCH(double, scale);
+        QFETCH(QRect, expected);
+        QCOMPARE(ScaledPlace(QPoint(947, 155), QSize(401, 306), scale, frame, areas), expected);
     }
 
     void placeOnSeveralMonitors_data() {

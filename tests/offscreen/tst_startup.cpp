@@ -217,6 +217,48 @@ private slots:
         QVERIFY2(!run.err.contains("paint:"), qPrintable(run.err));
     }
 
+    // A scale asked for in the environment that is no number, or beyond any the window
+    // can be shown at, is refused as an argument not ours is, with or without a display;
+    // a sensible one is taken.
+    void absurdScaleVariablesAreRefused_data() {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message"); // empty: the window opens
+        const QString factor = "paint: QT_SCALE_FACTOR=\"%1\" is not a scale paint can show "
+                               "its window at; set a number from 0.5 to 16, or unset it";
+        const QString dpi = "paint: QT_FONT_DPI=\"%1\" is not a resolution paint can show its "
+                            "window at; set a whole number of dots per inch from 48 to 1536, "
+                            "or unset it";
+        for (const char* value : {"-1", "0", "1e9", "garbage", "nan", "inf", "2x", "0.1", "17"})
+            QTest::addRow("QT_SCALE_FACTOR=%s", value)
+                << "QT_SCALE_FACTOR" << value << factor.arg(value);
+        for (const char* value : {"100000", "-96", "0", "abc", "96.5", "47"})
+            QTest::addRow("QT_FONT_DPI=%s", value) << "QT_FONT_DPI" << value << dpi.arg(value);
+        for (const char* value : {"0.5", "1.5", "16"})
+            QTest::addRow("QT_SCALE_FACTOR=%s", value) << "QT_SCALE_FACTOR" << value << QString();
+        for (const char* value : {"48", "144", "1536"})
+            QTest::addRow("QT_FONT_DPI=%s", value) << "QT_FONT_DPI" << value << QString();
+    }
+    void absurdScaleVariablesAreRefused() {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        const QString setting = variable + "=" + value;
+        if (message.isEmpty()) {
+            const Run run = Start({}, {"QT_QPA_PLATFORM=offscreen", setting}, 1500);
+            QCOMPARE(run.status, -2); // the window opened and the program kept running
+            QVERIFY2(!run.err.contains("paint:"), qPrintable(run.err));
+            return;
+        }
+        for (const QStringList& display : {QStringList{"QT_QPA_PLATFORM=offscreen"},
+                                           QStringList{"DISPLAY", "QT_QPA_PLATFORM"}}) {
+            const Run run = Start({}, display + QStringList{setting});
+            QCOMPARE(run.status, 2);
+            QVERIFY(run.out.isEmpty());
+            QCOMPARE(OurLines(run.err), QStringList{message});
+        }
+    }
+
     void noDisplayEndsWithOneLine_data() {
         QTest::addColumn<QStringList>("environment");
         QTest::addColumn<QStringList>("arguments");

@@ -6,12 +6,9 @@
 #include "support/wait.h"
 #include "support/xsession.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <X11/keysym.h>
 #include <array>
-#include <csignal>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -76,31 +73,6 @@ private:
     std::thread answerer_;
 };
 
-// An X settings manager, as GNOME's settings daemon is one: xsettingsd, announcing the
-// desktop's DPI (Xft/DPI) from a file of the test's own, again whenever it is told to.
-class SettingsManager {
-public:
-    SettingsManager(const VirtualScreen& screen, int dpi) {
-        if (!folder_.isValid() || !Write(dpi)) return;
-        process_ = ChildProcess({"xsettingsd", "-c", Config()}, {"DISPLAY=" + screen.display()});
-        ok_ = WaitUntil([&] { return screen.SelectionOwned("_XSETTINGS_S0"); }, 10000);
-    }
-    bool ok() const { return ok_; }
-    bool Announce(int dpi) { return Write(dpi) && kill(process_.pid(), SIGHUP) == 0; }
-
-private:
-    std::string Config() const { return folder_.filePath("xsettingsd.conf").toStdString(); }
-    bool Write(int dpi) {
-        QFile file(QString::fromStdString(Config()));
-        return file.open(QIODevice::WriteOnly) &&
-               file.write(QByteArray("Xft/DPI ") + QByteArray::number(qint64(dpi) * 1024) + "\n") >
-                   0;
-    }
-    QTemporaryDir folder_;
-    ChildProcess process_;
-    bool ok_ = false;
-};
-
 } // namespace
 
 class TestXNeighbours : public QObject {
@@ -145,72 +117,6 @@ private slots:
                  "the program is still running with its window gone");
         QVERIFY2(WIFEXITED(paint.WaitStatus()) && WEXITSTATUS(paint.WaitStatus()) == 0,
                  qPrintable(QString("it ended with wait status %1").arg(paint.WaitStatus())));
-    }
-
-    // The desktop's scale changed while the program runs, as GNOME's settings change it on
-    // X11, to 2 and back: at each step the window is the same size at the new scale, the
-    // whole of it on the screen, and the picture is what was drawn, drawn larger or smaller.
-    void theWindowFollowsTheDesktopsScale() {
-        SettingsManager settings(*screen, 96);
-        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
-        ProgramWindow paint(*screen, PAINT_EXECUTABLE);
-        QVERIFY2(paint.ok(), qPrintable(paint.error()));
-        paint.Click(kRectangle);
-        paint.Drag({P(10, 10), P(60, 40)});
-        QVERIFY2(paint.WaitFor([](const QImage& i) { return i.pixel(P(35, 25)) == kBlack; }),
-                 "the rectangle is drawn");
-        paint.MoveAway();
-        const QRect onScreen(0, 0, 2400, 1400);
-        for (const int scale : {2, 1}) {
-            QVERIFY(settings.Announce(96 * scale));
-            const QSize expected = kClientSize * scale;
-            QVERIFY2(WaitUntil([&] { return paint.Size() == expected; }, 10000),
-                     qPrintable(QString("at scale %1: %2").arg(scale).arg(paint.State())));
-            QVERIFY2(onScreen.contains(paint.Outer()), qPrintable(paint.State()));
-            const auto at = [scale](int x, int y) { return P(x, y) * scale; };
-            QVERIFY2(paint.WaitFor([&](const QImage& i) {
-                return i.size() == expected && i.pixel(at(35, 25)) == kBlack &&
-                       i.pixel(at(9, 25)) == kWhite && i.pixel(at(61, 25)) == kWhite &&
-                       i.pixel(at(370, 240)) == kWhite &&
-                       i.pixel(Swatch(7) * scale) != i.pixel(Swatch(1) * scale);
-            }),
-                     qPrintable(QString("at scale %1 the picture or the swatches are not "
-                                        "shown whole")
-                                    .arg(scale)));
-        }
-        paint.Click(kLine);
-        paint.Drag({P(300, 20), P(370, 20)});
-        QVERIFY2(paint.WaitFor([](const QImage& i) { return i.pixel(P(370, 20)) == kBlack; }),
-                 "the program still draws where it shows the picture");
-    }
-
-    // The desktop's scale changed while the program runs, to an absurd value (100,000 dpi, as
-    // a settings daemon may announce by mistake) with the pointer over the window, and back:
-    // the window keeps to what the screen can show, the program's memory stays bounded and it
-    // goes on drawing.
-    void anAbsurdDesktopScaleIsNotTaken() {
-        SettingsManager settings(*screen, 96);
-        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
-        ProgramWindow paint(*screen, PAINT_EXECUTABLE);
-        QVERIFY2(paint.ok(), qPrintable(paint.error()));
-        const long idle = paint.PeakResidentKiB();
-        paint.MoveTo(P(100, 100));
-        QVERIFY(settings.Announce(100000));
-        // A fixed time on purpose: what is checked after it is what did not happen.
-        QTest::qSleep(3000);
-        paint.MoveTo(P(120, 110));
-        QVERIFY(settings.Announce(96));
-        QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
-        const long peak = paint.PeakResidentKiB();
-        QVERIFY2(peak - idle < 100 * 1024,
-                 qPrintable(QString("the program held %1 MiB at most, %2 MiB when idle")
-                                .arg(peak / 1024)
-                                .arg(idle / 1024)));
-        QCOMPARE(paint.Size(), kClientSize);
-        paint.Click(kLine);
-        paint.Drag({P(300, 20), P(370, 20)});
-        QVERIFY2(paint.WaitFor([](const QImage& i) { return i.pixel(P(370, 20)) == kBlack; }),
-                 "the program still draws");
     }
 
     // Resizes to the largest size X allows, sent while the program is stopped, so that they

@@ -1,0 +1,505 @@
+// The built program while the desktop's scale changes, as GNOME's settings change it on X11
+// (Xft/DPI, announced by an X settings manager): under each window manager the window keeps
+// its size at the new scale and its place, scaled and fitted on the screen; a scale at which
+// it would not fit on the screen is not taken, however it is announced.
+#include "support/pixels.h"
+#include "support/places.h"
+#include "support/wait.h"
+#include "support/xsession.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace {
+
+// An X settings manager, as GNOME's settings daemon is one: xsettingsd, announcing the
+// desktop's DPI (Xft/DPI) from a file of the test's own, again whenever it is told to.
+class SettingsManager {
+public:
+    SettingsManager(const VirtualScreen& screen, int dpi) {
+        if (!folder_.isValid() || !Write(dpi)) return;
+        process_ = ChildProcess({"xsettingsd", "-c", Config()}, {"DISPLAY=" + screen.display()});
+        ok_ = WaitUntil([&] { return screen.SelectionOwned("_XSETTINGS_S0"); }, 10000);
+    }
+    bool ok() const { return ok_; }
+    bool Announce(int dpi) { return Write(dpi) && kill(process_.pid(), SIGHUP) == 0; }
+
+private:
+    std::string Config() const { return folder_.filePath("xsettingsd.conf").toStdString(); }
+    bool Write(int dpi) {
+        QFile file(QString::fromStdString(Config()));
+        return file.open(QIODevice::WriteOnly) &&
+               file.write(QByteArray("Xft/DPI ") + QByteArray::number(qint64(dpi) * 1024) + "\n") >
+                   0;
+    }
+    QTemporaryDir folder_;
+    ChildProcess process_;
+    bool ok_ = false;
+};
+
+// One setting as a settings manager writes it into _XSETTINGS_SETTINGS: an integer, or a
+// string.
+struct Setting {
+    QByteArray name;
+    std::variant<qint32, QByteArray> value;
+    quint32 serial;
+};
+
+// The settings laid out by hand, least significant byte first, as the XSETTINGS protocol
+// has it: byte order, serial, count, then each setting's type, name (padded to 4 bytes),
+// serial and value, a string's length given unpadded and its bytes padded to 4.
+QByteArray SettingsBytes(const QList<Setting>& settings, quint32 serial) {
+    QByteArray bytes;
+    auto u8 = [&](int v) { bytes.append(char(v)); };
+    auto u16 = [&](quint16 v) { u8(v & 0xff), u8(v >> 8); };
+    auto u32 = [&](quint32 v) { u16(quint16(v & 0xffff)), u16(quint16(v >> 16)); };
+    auto pad = [&] {
+        while (bytes.size() % 4)
+            u8(0);
+    };
+    u8(0), u8(0), u8(0), u8(0);
+    u32(serial);
+    u32(quint32(settings.size()));
+    for (const Setting& s : settings) {
+        const bool text = std::holds_alternative<QByteArray>(s.value);
+        u8(text ? 1 : 0), u8(0);
+        u16(quint16(s.name.size()));
+        bytes.append(s.name), pad();
+        u32(s.serial);
+        if (text) {
+            const QByteArray& string = std::get<QByteArray>(s.value);
+            u32(quint32(string.size()));
+            bytes.append(string), pad();
+        } else {
+            u32(quint32(std::get<qint32>(s.value)));
+        }
+    }
+    return bytes;
+}
+
+// A settings manager of the test's own that writes the settings property byte by byte,
+// for layouts xsettingsd does not make: a setting listed twice, strings of any length.
+class HandWrittenSettings {
+public:
+    explicit HandWrittenSettings(const VirtualScreen& screen) {
+        display_ = XOpenDisplay(screen.display().c_str());
+        if (!display_) return;
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        settings_ = XInternAtom(display_, "_XSETTINGS_SETTINGS", False);
+        XSetSelectionOwner(display_, XInternAtom(display_, "_XSETTINGS_S0", False), window_,
+                           CurrentTime);
+        XSync(display_, False);
+    }
+    ~HandWrittenSettings() {
+        if (display_) XCloseDisplay(display_);
+    }
+    HandWrittenSettings(const HandWrittenSettings&) = delete;
+    HandWrittenSettings& operator=(const HandWrittenSettings&) = delete;
+    bool ok() const { return display_ && window_; }
+    void Write(const QList<Setting>& settings) {
+        const QByteArray bytes = SettingsBytes(settings, ++serial_);
+        XChangeProperty(display_, window_, settings_, settings_, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes.constData()),
+                        int(bytes.size()));
+        XSync(display_, False);
+    }
+
+private:
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    Atom settings_ = 0;
+    quint32 serial_ = 0;
+};
+
+constexpr qint32 Dpi(int dpi) {
+    return qint32(dpi * 1024);
+}
+
+// What a desktop such as GNOME's has in its settings besides the scale, strings of every
+// length but a multiple of 4, and the scale last.
+QList<Setting> DesktopSettings(int dpi, quint32 dpiSerial) {
+    return {{"Gtk/CursorThemeName", QByteArray("Adwaita"), 0},
+            {"Gtk/FontName", QByteArray("Cantarell 11"), 0},
+            {"Net/IconThemeName", QByteArray("Adwaita-x"), 0},
+            {"Xft/HintStyle", QByteArray("hintslight"), 0},
+            {"Xft/RGBA", QByteArray("rgb"), 0},
+            {"Xft/Antialias", qint32(1), 0},
+            {"Xft/DPI", Dpi(dpi), dpiSerial}};
+}
+
+// Where the whole window goes on a screen of one monitor when its place, 947,155 at scale 1,
+// is scaled: in from the right and the bottom edges as far as it must, never past the
+// top-left corner.
+QPoint ExpectedPlace(const QRect& screen, QSize outer, double scale) {
+    const int x = int(std::lround(947 * scale)), y = int(std::lround(155 * scale));
+    return {std::max(0, std::min(x, screen.width() - outer.width())),
+            std::max(0, std::min(y, screen.height() - outer.height()))};
+}
+
+// The client's size at a scale: 401 x 306 of the desktop's pixels, in the screen's, rounded.
+QSize ExpectedSize(double scale) {
+    return {int(std::lround(401 * scale)), int(std::lround(306 * scale))};
+}
+
+} // namespace
+
+class TestXDesktopScale : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<VirtualScreen> screen;
+
+    // The program on a screen of its own with no window manager, its settings from the
+    // hand-written manager; fails the test unless it opens at scale 1.
+    struct Bare {
+        VirtualScreen screen;
+        HandWrittenSettings settings;
+        std::optional<ProgramWindow> paint;
+        explicit Bare(const char* size) : screen(size), settings(screen) {}
+    };
+
+    // The window stays 401 x 306 for a while after a scale it cannot take was announced,
+    // then follows a sensible one.
+    void RefusesThenFollows(ProgramWindow& paint, const std::function<void()>& absurd,
+                            const std::function<void()>& sensible, double sensibleScale) {
+        const long idle = paint.PeakResidentKiB();
+        absurd();
+        // A fixed time on purpose: what is checked after it is what did not happen.
+        QTest::qSleep(1500);
+        QVERIFY2(paint.Size() == kClientSize,
+                 qPrintable("the absurd scale was taken: " + paint.State()));
+        sensible();
+        QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(sensibleScale); }, 10000),
+                 qPrintable("the sensible scale that followed: " + paint.State()));
+        QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
+        const long peak = paint.PeakResidentKiB();
+        QVERIFY2(peak - idle < 100 * 1024,
+                 qPrintable(QString("the program held %1 MiB at most, %2 MiB when idle")
+                                .arg(peak / 1024)
+                                .arg(idle / 1024)));
+    }
+
+private slots:
+    void initTestCase() {
+        screen = std::make_unique<VirtualScreen>();
+        QVERIFY2(screen->ok(), "Xvfb did not start (is the xvfb package installed?)");
+    }
+    void cleanupTestCase() { screen.reset(); }
+
+    // 96 -> 144 -> 192 -> 96 dpi under each window manager: at each step the client is
+    // 401 x 306 at the new scale to the pixel, the whole frame on the screen at the place
+    // scaled and moved in the least, back at 96 where it opened, and (without a window manager)
+    // the picture is what was drawn, drawn larger or smaller. At 1920 x 1080 the place scaled
+    // to 1.5 or 2 is too far right for the window, at 1024 x 768 too far right and, at 2, too low.
+    void theWindowFollowsTheDesktopsScale_data() {
+        QTest::addColumn<QByteArray>("screenSize");
+        QTest::addColumn<QByteArray>("windowManager");
+        for (const char* size : {"1920x1080x24", "1024x768x24"})
+            for (const char* manager : {"", "mutter", "xfwm4", "kwin_x11", "openbox"})
+                QTest::addRow("%s, %s", size, *manager ? manager : "no window manager")
+                    << QByteArray(size) << QByteArray(manager);
+    }
+    void theWindowFollowsTheDesktopsScale() {
+        QFETCH(QByteArray, screenSize);
+        QFETCH(QByteArray, windowManager);
+        VirtualScreen own(screenSize.constData());
+        QVERIFY2(own.ok(), "Xvfb did not start");
+        std::optional<WindowManager> manager;
+        if (!windowManager.isEmpty()) {
+            manager.emplace(own, windowManager.toStdString());
+            QVERIFY2(manager->ok(), "the window manager did not start (is it installed?)");
+        }
+        SettingsManager settings(own, 96);
+        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
+        ProgramWindow paint(own, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        const QRect onScreen = ScreenOf(screenSize);
+        if (manager)
+            QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 10000),
+                     "the window manager gave no frame");
+        QVERIFY2(WaitUntil([&] {
+                     return paint.Outer().topLeft() ==
+                            ExpectedPlace(onScreen, paint.Outer().size(), 1);
+                 }),
+                 qPrintable("at the start: " + paint.State()));
+        const QPoint opened = paint.Outer().topLeft();
+        // What the window shows is checked without a window manager: with one, clicks this
+        // soon after it framed the window are often lost (under each of them here, all the
+        // more on a busy machine), and the drawing of a window that stays on the screen is
+        // held by the tests of scaled screens (tst_xscaling).
+        const bool draws = windowManager.isEmpty();
+        if (draws) {
+            paint.Click(kRectangle);
+            paint.Drag({P(10, 10), P(60, 40)});
+            paint.MoveAway();
+            QVERIFY2(paint.WaitFor([](const QImage& i) { return i.pixel(P(35, 25)) == kBlack; }),
+                     "the rectangle is drawn");
+        }
+        for (const int dpi : {144, 192, 96}) {
+            const double scale = dpi / 96.0;
+            QVERIFY(settings.Announce(dpi));
+            const QSize expected = ExpectedSize(scale);
+            auto placed = [&] {
+                const QRect outer = paint.Outer();
+                return paint.Size() == expected &&
+                       outer.topLeft() == ExpectedPlace(onScreen, outer.size(), scale);
+            };
+            QVERIFY2(WaitUntil(placed, 10000),
+                     qPrintable(QString("at %1 dpi: %2").arg(dpi).arg(paint.State())));
+            QVERIFY2(onScreen.contains(paint.Outer()), qPrintable(paint.State()));
+            qInfo("%d dpi: the frame at %d,%d, the client %d x %d", dpi, paint.Outer().x(),
+                  paint.Outer().y(), paint.Size().width(), paint.Size().height());
+            if (dpi == 96)
+                QVERIFY2(paint.Outer().topLeft() == opened,
+                         qPrintable("back at 96 dpi, not where it opened: " + paint.State()));
+            if (!draws) continue;
+            const auto at = [scale](int x, int y) {
+                return QPoint(int(std::lround((kPicture.x() + x + 0.5) * scale - 0.5)),
+                              int(std::lround((kPicture.y() + y + 0.5) * scale - 0.5)));
+            };
+            QVERIFY2(paint.WaitFor([&](const QImage& i) {
+                return i.size() == expected && i.pixel(at(25, 15)) == kBlack &&
+                       i.pixel(at(8, 15)) == kWhite && i.pixel(at(62, 15)) == kWhite &&
+                       i.pixel(at(370, 240)) == kWhite;
+            }),
+                     qPrintable(QString("at %1 dpi the picture is not shown whole").arg(dpi)));
+        }
+        if (!draws) return;
+        paint.Click(kLine);
+        paint.Drag({P(300, 20), P(370, 20)});
+        QVERIFY2(paint.WaitFor([](const QImage& i) { return i.pixel(P(370, 20)) == kBlack; }),
+                 "the program still draws where it shows the picture");
+    }
+
+    // Maximised, the window stays maximised through changes of the desktop's scale, the
+    // frame never larger than the screen; restored, it has its size at the new scale, at its
+    // place scaled and fitted.
+    void aMaximisedWindowStaysMaximised_data() {
+        QTest::addColumn<QByteArray>("windowManager");
+        // Not KWin (kwin_x11): it keeps the maximised window a pixel short at 1.5 or 2 in
+        // some runs, sized in the steps Qt 6.4 announces, which it does not undo when the
+        // steps are taken out.
+        for (const char* manager : {"mutter", "xfwm4", "openbox"})
+            QTest::newRow(manager) << QByteArray(manager);
+    }
+    void aMaximisedWindowStaysMaximised() {
+        QFETCH(QByteArray, windowManager);
+        VirtualScreen own("1920x1080x24");
+        QVERIFY2(own.ok(), "Xvfb did not start");
+        WindowManager manager(own, windowManager.toStdString());
+        QVERIFY2(manager.ok(), "the window manager did not start (is it installed?)");
+        SettingsManager settings(own, 96);
+        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
+        ProgramWindow paint(own, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        const QRect onScreen(0, 0, 1920, 1080);
+        QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 10000),
+                 "the window manager gave no frame");
+        paint.SetMaximised(true);
+        QVERIFY2(WaitUntil([&] { return paint.Outer() == onScreen; }, 10000),
+                 qPrintable("maximised: " + paint.State()));
+        for (const int dpi : {144, 192}) {
+            QVERIFY(settings.Announce(dpi));
+            // A fixed time on purpose: what is checked after it is what did not happen.
+            QTest::qSleep(1500);
+            QVERIFY2(
+                paint.Outer() == onScreen,
+                qPrintable(
+                    QString("at %1 dpi, no longer maximised: %2").arg(dpi).arg(paint.State())));
+            qInfo("%d dpi, maximised: the frame at %d,%d, the client %d x %d", dpi,
+                  paint.Outer().x(), paint.Outer().y(), paint.Size().width(),
+                  paint.Size().height());
+        }
+        paint.SetMaximised(false);
+        auto restored = [&] {
+            const QRect outer = paint.Outer();
+            return paint.Size() == ExpectedSize(2) &&
+                   outer.topLeft() == ExpectedPlace(onScreen, outer.size(), 2);
+        };
+        QVERIFY2(WaitUntil(restored, 10000), qPrintable("restored at 192 dpi: " + paint.State()));
+        qInfo("restored at 192 dpi: the frame at %d,%d, the client %d x %d", paint.Outer().x(),
+              paint.Outer().y(), paint.Size().width(), paint.Size().height());
+        QVERIFY2(onScreen.contains(paint.Outer()), qPrintable(paint.State()));
+    }
+
+    // The desktop's scale changed while the program runs, to an absurd value (100,000 dpi, as
+    // a settings daemon may announce by mistake) with the pointer over the window, and back:
+    // the window keeps to what the screen can show, the program's memory stays bounded and it
+    // goes on drawing.
+    void anAbsurdDesktopScaleIsNotTaken() {
+        SettingsManager settings(*screen, 96);
+        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
+        ProgramWindow paint(*screen, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        const long idle = paint.PeakResidentKiB();
+        paint.MoveTo(P(100, 100));
+        QVERIFY(settings.Announce(100000));
+        // A fixed time on purpose: what is checked after it is what did not happen.
+        QTest::qSleep(3000);
+        paint.MoveTo(P(120, 110));
+        QVERIFY(settings.Announce(96));
+        QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
+        const long peak = paint.PeakResidentKiB();
+        QVERIFY2(peak - idle < 100 * 1024,
+                 qPrintable(QString("the program held %1 MiB at most, %2 MiB when idle")
+                                .arg(peak / 1024)
+                                .arg(idle / 1024)));
+        QCOMPARE(paint.Size(), kClientSize);
+        paint.Click(kLine);
+        paint.Drag({P(300, 20), P(370, 20)});
+        QVERIFY2(paint.WaitFor([](const QImage& i) { return i.pixel(P(370, 20)) == kBlack; }),
+                 "the program still draws");
+    }
+
+    // The desktop's scale is already absurd when the program starts, however it is
+    // announced: the window opens at scale 1 all the same, holds the memory of a window of
+    // that size, draws, and follows the desktop's next sensible scales.
+    void anAbsurdScaleAtTheStartIsNotTaken_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("xsettingsd announcing 100,000 dpi") << 0;
+        QTest::newRow("100,000 dpi among GNOME's settings") << 1;
+        QTest::newRow("Xft/DPI listed twice, 96 and then 100,000") << 2;
+        QTest::newRow("the X resource Xft.dpi: 100000") << 3;
+    }
+    void anAbsurdScaleAtTheStartIsNotTaken() {
+        QFETCH(int, way);
+        VirtualScreen own("1920x1080x24");
+        QVERIFY2(own.ok(), "Xvfb did not start");
+        std::optional<SettingsManager> daemon;
+        std::optional<HandWrittenSettings> written;
+        std::function<void(int)> announce;
+        if (way == 0) {
+            daemon.emplace(own, 100000);
+            QVERIFY2(daemon->ok(), "xsettingsd did not take the settings (is it installed?)");
+            announce = [&](int dpi) { QVERIFY(daemon->Announce(dpi)); };
+        } else if (way == 3) {
+            QVERIFY(own.SetResources("Xft.dpi:\t100000\n"));
+        } else {
+            written.emplace(own);
+            QVERIFY2(written->ok(), "the settings did not start");
+            if (way == 1)
+                written->Write(DesktopSettings(100000, 1));
+            else
+                written->Write({{"Xft/DPI", Dpi(96), 1}, {"Xft/DPI", Dpi(100000), 2}});
+            announce = [&, serial = quint32(2)](int dpi) mutable {
+                written->Write(DesktopSettings(dpi, ++serial));
+            };
+        }
+        ProgramWindow paint(own, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        QCOMPARE(paint.Size(), kClientSize);
+        QCOMPARE(paint.Outer().topLeft(), QPoint(947, 155));
+        paint.Click(kLine);
+        paint.Drag({P(300, 20), P(370, 20)});
+        QVERIFY2(paint.WaitFor([](const QImage& i) { return i.pixel(P(370, 20)) == kBlack; }),
+                 "the program draws");
+        QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
+        // A window of 401 x 306 costs some 35 MiB here; one at 100,000 dpi over 400.
+        QVERIFY2(
+            paint.PeakResidentKiB() < 135 * 1024,
+            qPrintable(QString("the program held %1 MiB").arg(paint.PeakResidentKiB() / 1024)));
+        if (!announce) return; // the X resources are read at the start only
+        for (const int dpi : {192, 96}) {
+            announce(dpi);
+            QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(dpi / 96.0); }, 10000),
+                     qPrintable(QString("at %1 dpi: %2").arg(dpi).arg(paint.State())));
+        }
+        QCOMPARE(paint.Outer().topLeft(), QPoint(947, 155));
+    }
+
+    // A scale at which the window would be too wide for the screen but not too high, or too
+    // high but not too wide, is as absurd as one at which both are too much.
+    void aScaleTooLargeOnOneSideIsNotTaken_data() {
+        QTest::addColumn<QByteArray>("screenSize");
+        // At 3x the window is 1203 x 918.
+        QTest::newRow("too high only: 2400 x 800") << QByteArray("2400x800x24");
+        QTest::newRow("too wide only: 1100 x 1400") << QByteArray("1100x1400x24");
+    }
+    void aScaleTooLargeOnOneSideIsNotTaken() {
+        QFETCH(QByteArray, screenSize);
+        Bare bare(screenSize.constData());
+        QVERIFY2(bare.screen.ok() && bare.settings.ok(), "Xvfb or the settings did not start");
+        bare.settings.Write({{"Xft/DPI", Dpi(96), 1}});
+        ProgramWindow& paint = bare.paint.emplace(bare.screen, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        RefusesThenFollows(
+            paint,
+            [&] {
+                bare.settings.Write({{"Xft/DPI", Dpi(288), 2}});
+            },
+            [&] {
+                bare.settings.Write({{"Xft/DPI", Dpi(144), 3}});
+            },
+            1.5);
+    }
+
+    // GNOME's settings daemon announces the scale among strings of every length: the absurd
+    // scale after them is read as what it is.
+    void anAbsurdScaleAmongOtherSettingsIsNotTaken() {
+        Bare bare("1920x1080x24");
+        QVERIFY2(bare.screen.ok() && bare.settings.ok(), "Xvfb or the settings did not start");
+        bare.settings.Write(DesktopSettings(96, 1));
+        ProgramWindow& paint = bare.paint.emplace(bare.screen, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        RefusesThenFollows(
+            paint, [&] { bare.settings.Write(DesktopSettings(100000, 2)); },
+            [&] { bare.settings.Write(DesktopSettings(192, 3)); }, 2);
+    }
+
+    // Settings that list the scale twice, a sensible one and then an absurd one: Qt takes
+    // the later, and so it is not taken at all.
+    void aScaleListedTwiceIsJudgedByTheOneQtTakes() {
+        Bare bare("1920x1080x24");
+        QVERIFY2(bare.screen.ok() && bare.settings.ok(), "Xvfb or the settings did not start");
+        bare.settings.Write({{"Xft/DPI", Dpi(96), 1}});
+        ProgramWindow& paint = bare.paint.emplace(bare.screen, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        RefusesThenFollows(
+            paint,
+            [&] {
+                bare.settings.Write({{"Xft/DPI", Dpi(96), 2}, {"Xft/DPI", Dpi(100000), 3}});
+            },
+            [&] {
+                bare.settings.Write({{"Xft/DPI", Dpi(144), 4}});
+            },
+            1.5);
+    }
+
+    // The scale changed 200 times, 96 and 192 in turn, 10 ms apart: the window ends at the
+    // last, to the pixel.
+    void manyChangesInARowEndAtTheLast() {
+        VirtualScreen own("1920x1080x24");
+        QVERIFY2(own.ok(), "Xvfb did not start");
+        SettingsManager settings(own, 96);
+        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
+        ProgramWindow paint(own, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        for (int i = 1; i <= 200; ++i) {
+            QVERIFY(settings.Announce(i % 2 ? 192 : 96));
+            QTest::qSleep(10); // the pace of the changes, not a wait for the program
+        }
+        QVERIFY(settings.Announce(192));
+        QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
+        const QRect onScreen(0, 0, 1920, 1080);
+        QVERIFY2(WaitUntil(
+                     [&] {
+                         return paint.Size() == QSize(802, 612) &&
+                                paint.Outer().topLeft() ==
+                                    ExpectedPlace(onScreen, paint.Outer().size(), 2);
+                     },
+                     10000),
+                 qPrintable(paint.State()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXDesktopScale)
+#include "tst_xdesktopscale.moc"
