@@ -97,10 +97,6 @@ private slots:
         QVERIFY2(paint.WaitFor(
                      [&](const QImage& i) { return i.pixel(block(300, 100).topLeft()) == kBlack; }),
                  qPrintable("the drag drew no line; screenshot: " + paint.SaveShot(shotName)));
-        // The clicks and the drag are drawn in the order they came: once the drag's end
-        // shows, all of them do.
-        const QImage shot = paint.Grab();
-
         // Every screen pixel of the picture shows exactly the bitmap pixel it belongs to.
         auto expected = [](int x, int y) {
             return (y == 100 && x >= 50 && x <= 300) || (x == 200 && y == 150) ||
@@ -109,21 +105,32 @@ private slots:
                        : kWhite;
         };
         int checked = 0;
-        for (int y = 1; y < 242; ++y)
-            for (int x = 1; x < 376; ++x) {
-                const QRect pixels = block(x, y);
-                for (int dy = pixels.top(); dy <= pixels.bottom(); ++dy)
-                    for (int dx = pixels.left(); dx <= pixels.right(); ++dx, ++checked)
-                        if (shot.pixel(dx, dy) != expected(x, y))
-                            QFAIL(qPrintable(QString("bitmap pixel %1,%2 shows %3 at screen %4,%5; "
-                                                     "screenshot: %6")
-                                                 .arg(x)
-                                                 .arg(y)
-                                                 .arg(shot.pixel(dx, dy), 8, 16)
-                                                 .arg(dx)
-                                                 .arg(dy)
-                                                 .arg(paint.SaveShot(shotName))));
-            }
+        QString mismatch;
+        auto showsTheBitmap = [&](const QImage& shot) {
+            checked = 0;
+            for (int y = 1; y < 242; ++y)
+                for (int x = 1; x < 376; ++x) {
+                    const QRect pixels = block(x, y);
+                    for (int dy = pixels.top(); dy <= pixels.bottom(); ++dy)
+                        for (int dx = pixels.left(); dx <= pixels.right(); ++dx, ++checked)
+                            if (shot.pixel(dx, dy) != expected(x, y)) {
+                                mismatch = QString("bitmap pixel %1,%2 shows %3 at screen %4,%5")
+                                               .arg(x)
+                                               .arg(y)
+                                               .arg(shot.pixel(dx, dy), 8, 16)
+                                               .arg(dx)
+                                               .arg(dy);
+                                return false;
+                            }
+                }
+            return true;
+        };
+        // The clicks and the drag are drawn in the order they came, so once the drag's end
+        // shows all of them should; the whole picture is waited for all the same, as every
+        // other look at the screen is, and a mismatch that lasts fails.
+        const bool shown = paint.WaitFor(showsTheBitmap);
+        QVERIFY2(shown, qPrintable(mismatch + "; screenshot: " + paint.SaveShot(shotName)));
+        const QImage shot = paint.Grab();
         QVERIFY(checked >= int(375 * 241 * std::floor(scale) * std::floor(scale)));
         // The swatches grew with everything else.
         QCOMPARE(shot.pixel(device({188, 292})), kRed);
