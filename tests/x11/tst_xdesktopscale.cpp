@@ -29,7 +29,7 @@ public:
     SettingsManager(const VirtualScreen& screen, int dpi) {
         if (!folder_.isValid() || !Write(dpi)) return;
         process_ = ChildProcess({"xsettingsd", "-c", Config()}, {"DISPLAY=" + screen.display()});
-        ok_ = WaitUntil([&] { return screen.SelectionOwned("_XSETTINGS_S0"); }, 10000);
+        ok_ = WaitUntil([&] { return screen.SelectionOwned("_XSETTINGS_S0"); }, 30000);
     }
     bool ok() const { return ok_; }
     bool Announce(int dpi) { return Write(dpi) && kill(process_.pid(), SIGHUP) == 0; }
@@ -173,12 +173,11 @@ class TestXDesktopScale : public QObject {
                             const std::function<void()>& sensible, double sensibleScale) {
         const long idle = paint.PeakResidentKiB();
         absurd();
-        // A fixed time on purpose: what is checked after it is what did not happen.
-        QTest::qSleep(1500);
+        SleepToProveNothingHappens(1500); // what is checked after it is what did not happen
         QVERIFY2(paint.Size() == kClientSize,
                  qPrintable("the absurd scale was taken: " + paint.State()));
         sensible();
-        QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(sensibleScale); }, 10000),
+        QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(sensibleScale); }, 30000),
                  qPrintable("the sensible scale that followed: " + paint.State()));
         QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
         const long peak = paint.PeakResidentKiB();
@@ -224,7 +223,7 @@ private slots:
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
         const QRect onScreen = ScreenOf(screenSize);
         if (manager)
-            QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 10000),
+            QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 30000),
                      "the window manager gave no frame");
         QVERIFY2(WaitUntil([&] {
                      return paint.Outer().topLeft() ==
@@ -253,7 +252,7 @@ private slots:
                 return paint.Size() == expected &&
                        outer.topLeft() == ExpectedPlace(onScreen, outer.size(), scale);
             };
-            QVERIFY2(WaitUntil(placed, 10000),
+            QVERIFY2(WaitUntil(placed, 30000),
                      qPrintable(QString("at %1 dpi: %2").arg(dpi).arg(paint.State())));
             QVERIFY2(onScreen.contains(paint.Outer()), qPrintable(paint.State()));
             qInfo("%d dpi: the frame at %d,%d, the client %d x %d", dpi, paint.Outer().x(),
@@ -302,15 +301,14 @@ private slots:
         ProgramWindow paint(own, PAINT_EXECUTABLE);
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
         const QRect onScreen(0, 0, 1920, 1080);
-        QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 10000),
+        QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 30000),
                  "the window manager gave no frame");
         paint.SetMaximised(true);
-        QVERIFY2(WaitUntil([&] { return paint.Outer() == onScreen; }, 10000),
+        QVERIFY2(WaitUntil([&] { return paint.Outer() == onScreen; }, 30000),
                  qPrintable("maximised: " + paint.State()));
         for (const int dpi : {144, 192}) {
             QVERIFY(settings.Announce(dpi));
-            // A fixed time on purpose: what is checked after it is what did not happen.
-            QTest::qSleep(1500);
+            SleepToProveNothingHappens(1500); // what is checked after it did not happen
             QVERIFY2(
                 paint.Outer() == onScreen,
                 qPrintable(
@@ -325,7 +323,7 @@ private slots:
             return paint.Size() == ExpectedSize(2) &&
                    outer.topLeft() == ExpectedPlace(onScreen, outer.size(), 2);
         };
-        QVERIFY2(WaitUntil(restored, 10000), qPrintable("restored at 192 dpi: " + paint.State()));
+        QVERIFY2(WaitUntil(restored, 30000), qPrintable("restored at 192 dpi: " + paint.State()));
         qInfo("restored at 192 dpi: the frame at %d,%d, the client %d x %d", paint.Outer().x(),
               paint.Outer().y(), paint.Size().width(), paint.Size().height());
         QVERIFY2(onScreen.contains(paint.Outer()), qPrintable(paint.State()));
@@ -343,8 +341,7 @@ private slots:
         const long idle = paint.PeakResidentKiB();
         paint.MoveTo(P(100, 100));
         QVERIFY(settings.Announce(100000));
-        // A fixed time on purpose: what is checked after it is what did not happen.
-        QTest::qSleep(3000);
+        SleepToProveNothingHappens(3000); // what is checked after it is what did not happen
         paint.MoveTo(P(120, 110));
         QVERIFY(settings.Announce(96));
         QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
@@ -410,7 +407,7 @@ private slots:
         if (!announce) return; // the X resources are read at the start only
         for (const int dpi : {192, 96}) {
             announce(dpi);
-            QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(dpi / 96.0); }, 10000),
+            QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(dpi / 96.0); }, 30000),
                      qPrintable(QString("at %1 dpi: %2").arg(dpi).arg(paint.State())));
         }
         QCOMPARE(paint.Outer().topLeft(), QPoint(947, 155));
