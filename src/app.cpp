@@ -2,9 +2,28 @@
 #include "startup.h"
 #include "unit1.h"
 
+#include <QEvent>
 #include <QIcon>
+#include <QObject>
+#include <QWindow>
 #include <csignal>
 #include <memory>
+
+namespace {
+// Up means shown: the window system has mapped the window. Until then a lost connection is lost
+// while starting, however far the program itself has come.
+class UpOnceExposed : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            WindowIsUp();
+            deleteLater();
+        }
+        return false;
+    }
+};
+} // namespace
 
 int main(int argc, char** argv) {
     if (const auto status = AnswerInformationRequest(argc, argv)) return *status;
@@ -34,6 +53,7 @@ int main(int argc, char** argv) {
     Application.setWindowIcon(QIcon(":/" PAINT_APP_ID ".png"));
     TForm1 Form1;
     Form1.show();
-    WindowIsUp();
+    if (QWindow* window = Form1.windowHandle())
+        window->installEventFilter(new UpOnceExposed(window));
     return Application.exec();
 }

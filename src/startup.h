@@ -32,7 +32,7 @@ public:
 // From here to the program's end, Qt's word that the connection to the X server broke (after
 // which Qt ends the program) becomes one line in the user's language, and the program ends at
 // once with exit status 1: while it starts, that the display went away; once WindowIsUp() is
-// called, that the drawing is lost with it.
+// called (when the window system has shown the window), that the drawing is lost with it.
 void ExplainDisplayLoss(int argc, char** argv);
 void WindowIsUp();
 // The scale the environment asks for: a QT_SCALE_FACTOR or QT_FONT_DPI that is no number, or
