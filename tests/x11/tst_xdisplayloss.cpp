@@ -5,8 +5,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <atomic>
 #include <cstring>
 #include <fcntl.h>
@@ -30,10 +33,27 @@ QStringList Lines(const QString& file) {
     return lines;
 }
 
+// Whether the window is on the screen with its white picture: mapped, and painted by the
+// program, which so has taken in that it is shown.
 bool WindowShows(const std::string& display) {
     QProcess xwininfo;
     xwininfo.start("xwininfo", {"-display", QString::fromStdString(display), "-name", "Form1"});
-    return xwininfo.waitForFinished(5000) && xwininfo.exitCode() == 0;
+    if (!xwininfo.waitForFinished(5000) || xwininfo.exitCode() != 0) return false;
+    const QString info = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    const auto number = [&](const char* label) {
+        const QRegularExpression line(QString("%1:\\s*(-?\\d+)").arg(label));
+        return line.match(info).captured(1).toInt();
+    };
+    if (!info.contains("IsViewable")) return false;
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return false;
+    const int x = number("Absolute upper-left X") + 224, y = number("Absolute upper-left Y") + 182;
+    XImage* pixel =
+        XGetImage(connection, DefaultRootWindow(connection), x, y, 1, 1, AllPlanes, ZPixmap);
+    const bool white = pixel && (XGetPixel(pixel, 0, 0) & 0xFFFFFF) == 0xFFFFFF;
+    if (pixel) XDestroyImage(pixel);
+    XCloseDisplay(connection);
+    return white;
 }
 
 // An X display of its own that stands between one client and a real X server: it passes on
