@@ -375,6 +375,11 @@ private slots:
         QTest::newRow("text box over the whole window")
             << false << false << quint64(0)
             << QString("M@297,16 P1 R1 M@200,150 P1 M@-300,-200 P3 M@1100,900 R3 R1");
+        // Pressed again above the picture while held (seed 398691, shortened): the box covers
+        // the top-left of the picture and not its bottom rows, its frame across the part in view.
+        QTest::newRow("text box from above the picture over part of it")
+            << false << false << quint64(0)
+            << QString("M@297,16 P1 R1 M@361,54 P2 M@20,16 P1 M@236,292 R1 R2");
     }
     void storm() {
         QFETCH(bool, selectionOwned);
