@@ -219,7 +219,16 @@ constexpr QPoint kOffAnyBox[] = {{44, 32}, {24, 272}, {400, 32}, {115, 275}};
 // blinks. The program may still be at the storm's end (a paste from an owner that quit
 // waits for Qt's time-out): each step waits until it has caught up with the last.
 void Tidy(ProgramWindow& paint) {
-    auto caughtUp = [&] { paint.CaughtUp(30000); };
+    int step = 0;
+    auto caughtUp = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        const bool answered = paint.CaughtUp(30000);
+        ++step;
+        if (!answered || waited.elapsed() > 1000)
+            qInfo("tidying: the program %s after %.1f s, at step %d",
+                  answered ? "caught up" : "had not caught up", waited.elapsed() / 1000.0, step);
+    };
     paint.Map();
     paint.MoveWindow(kHome);
     paint.Resize(kClientSize.width(), kClientSize.height());
