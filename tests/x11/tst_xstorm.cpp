@@ -197,11 +197,16 @@ Played Play(const VirtualScreen& screen, ProgramWindow& paint, const Actions& ac
     return played;
 }
 
-// Two points of the picture that no control covers. A text box placed from a press on the
-// picture has its top-left corner at the press: one that covers the first starts in the gap
-// between CLEAR and "ceruzka", right of the second; one that covers the second starts in the
-// column beside the track bar, below the first. So no such box covers both.
-constexpr QPoint kOffAnyBox[] = {{44, 32}, {24, 272}};
+// Points of the picture that no control covers, one at each of its edges outside the part
+// in view: in the gaps of the top row between CLEAR and "ceruzka" and right of "guma", below
+// the track bar, and in the bottom rows over the swatches between black and white. A text box
+// lies right of and below its top-left corner, the last press; so one that covers all four
+// covers the whole picture in view, its frame outside it, at most its right edge on the last
+// column. Any other box leaves one of them to the picture, where a click places it with no
+// size. (A box placed from a press on the picture cannot cover both of the first two; one
+// placed from a press away from it, another button held, can cover them and not the bottom
+// one: its frame then crosses the picture in view.)
+constexpr QPoint kOffAnyBox[] = {{44, 32}, {24, 272}, {400, 32}, {115, 275}};
 
 // Puts the program where its whole picture can be seen: the window back at its place and
 // size, no menu open, the pointer away (no tooltip, no hover), and the text box, if shown,
@@ -209,21 +214,38 @@ constexpr QPoint kOffAnyBox[] = {{44, 32}, {24, 272}};
 // so the text tool is chosen from the keyboard, from "ciara", which lies above the box: a
 // click on it (whatever it does to "ciara") and five Tabs on round to CLEAR and to "text",
 // where Space leaves "text" down either way. A click at a point no box covers then places the
-// box there with no size. A box placed from a press away from the picture, another button
-// held, can cover both points and the whole window: there the clicks land in it, and its text
-// is deleted so that only its white shows, the focus moved on so that no caret blinks.
+// box there with no size. A box that covers every such point takes the clicks instead, and
+// its text is deleted so that only its white shows, the focus moved on so that no caret
+// blinks. The program may still be at the storm's end (a paste from an owner that quit
+// waits for Qt's time-out): each step waits until it has caught up with the last.
 void Tidy(ProgramWindow& paint) {
+    int step = 0;
+    auto caughtUp = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        const bool answered = paint.CaughtUp(30000);
+        ++step;
+        if (!answered || waited.elapsed() > 1000)
+            qInfo("tidying: the program %s after %.1f s, at step %d",
+                  answered ? "caught up" : "had not caught up", waited.elapsed() / 1000.0, step);
+    };
     paint.Map();
     paint.MoveWindow(kHome);
     paint.Resize(kClientSize.width(), kClientSize.height());
+    caughtUp();
     paint.Key(XK_Escape);
     paint.Key(XK_Escape);
+    caughtUp();
     paint.Click(kLine);
+    caughtUp();
     for (int i = 0; i < 5; ++i)
         paint.Key(XK_Tab);
     paint.Key(XK_space);
-    for (const QPoint at : kOffAnyBox)
+    caughtUp();
+    for (const QPoint at : kOffAnyBox) {
         paint.Click(at);
+        caughtUp();
+    }
     paint.Chord(XK_Control_L, XK_a);
     paint.Key(XK_Delete);
     paint.Key(XK_Tab);
@@ -362,6 +384,11 @@ private slots:
         QTest::newRow("text box over the whole window")
             << false << false << quint64(0)
             << QString("M@297,16 P1 R1 M@200,150 P1 M@-300,-200 P3 M@1100,900 R3 R1");
+        // Pressed again above the picture while held (seed 398691, shortened): the box covers
+        // the top-left of the picture and not its bottom rows, its frame across the part in view.
+        QTest::newRow("text box from above the picture over part of it")
+            << false << false << quint64(0)
+            << QString("M@297,16 P1 R1 M@361,54 P2 M@20,16 P1 M@236,292 R1 R2");
     }
     void storm() {
         QFETCH(bool, selectionOwned);
