@@ -22,6 +22,13 @@
 
 namespace {
 
+// Whether the program still draws: a line chosen with "ciara" and dragged shows.
+bool DrawsALine(ProgramWindow& paint) {
+    paint.Click(kLine);
+    paint.Drag({P(300, 20), P(370, 20)});
+    return paint.WaitFor([](const QImage& i) { return i.pixel(P(370, 20)) == kBlack; });
+}
+
 // An X settings manager, as GNOME's settings daemon is one: xsettingsd, announcing the
 // desktop's DPI (Xft/DPI) from a file of the test's own, again whenever it is told to.
 class SettingsManager {
@@ -273,10 +280,7 @@ private slots:
                      qPrintable(QString("at %1 dpi the picture is not shown whole").arg(dpi)));
         }
         if (!draws) return;
-        paint.Click(kLine);
-        paint.Drag({P(300, 20), P(370, 20)});
-        QVERIFY2(paint.WaitFor([](const QImage& i) { return i.pixel(P(370, 20)) == kBlack; }),
-                 "the program still draws where it shows the picture");
+        QVERIFY2(DrawsALine(paint), "the program still draws where it shows the picture");
     }
 
     // Maximised, the window stays maximised through changes of the desktop's scale, the
@@ -351,10 +355,7 @@ private slots:
                                 .arg(peak / 1024)
                                 .arg(idle / 1024)));
         QCOMPARE(paint.Size(), kClientSize);
-        paint.Click(kLine);
-        paint.Drag({P(300, 20), P(370, 20)});
-        QVERIFY2(paint.WaitFor([](const QImage& i) { return i.pixel(P(370, 20)) == kBlack; }),
-                 "the program still draws");
+        QVERIFY2(DrawsALine(paint), "the program still draws");
     }
 
     // The desktop's scale is already absurd when the program starts, however it is
@@ -395,10 +396,7 @@ private slots:
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
         QCOMPARE(paint.Size(), kClientSize);
         QCOMPARE(paint.Outer().topLeft(), QPoint(947, 155));
-        paint.Click(kLine);
-        paint.Drag({P(300, 20), P(370, 20)});
-        QVERIFY2(paint.WaitFor([](const QImage& i) { return i.pixel(P(370, 20)) == kBlack; }),
-                 "the program draws");
+        QVERIFY2(DrawsALine(paint), "the program draws");
         QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
         // A window of 401 x 306 costs some 35 MiB here; one at 100,000 dpi over 400.
         QVERIFY2(
