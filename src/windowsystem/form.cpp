@@ -189,11 +189,15 @@ void TForm::FitOnScreen(QSize logical) {
 }
 
 // The place and size last asked, asked again (the frame's place, with the north-west gravity
-// Qt gives the window) once the size steps are out of the hints, until the window has that
-// size.
+// Qt gives the window) with the size steps out of the hints, at each change of the hints
+// until the window has that size. Each change, not only one that had steps to take out: Qt
+// sets the hints anew after a change of scale, and a window manager that got the request
+// before them holds the window to the old ones (kwin_x11 and mutter, back at scale 1 from 2,
+// kept it 802 x 612 in some runs of tst_xdesktopscale).
 void TForm::AskWithoutSizeSteps() {
     xcb_connection_t* connection = X11Connection();
-    if (!connection || !TakeOutSizeSteps(connection, internalWinId()) || !asked_.isValid()) return;
+    if (!connection || !asked_.isValid()) return;
+    TakeOutSizeSteps(connection, internalWinId());
     const uint32_t values[] = {uint32_t(asked_.x()), uint32_t(asked_.y()), uint32_t(asked_.width()),
                                uint32_t(asked_.height())};
     xcb_configure_window(connection, xcb_window_t(internalWinId()),
