@@ -129,7 +129,8 @@ private slots:
         // shows all of them should; the whole picture is waited for all the same, as every
         // other look at the screen is, and a mismatch that lasts fails.
         const bool shown = paint.WaitFor(showsTheBitmap);
-        QVERIFY2(shown, qPrintable(mismatch + "; screenshot: " + paint.SaveShot(shotName)));
+        QVERIFY2(shown, qPrintable(mismatch + (paint.Alive() ? "" : "; the program ended") +
+                                   "; screenshot: " + paint.SaveShot(shotName)));
         const QImage shot = paint.Grab();
         QVERIFY(checked >= int(375 * 241 * std::floor(scale) * std::floor(scale)));
         // The swatches grew with everything else.
