@@ -67,6 +67,25 @@ class TestWeston : public QObject {
         return paint->WaitFor([&](const QImage& i) { return i.copy(face) != up; });
     }
 
+    // Why the case at hand does not run on this compositor, or nothing where it does.
+    const char* NotHere() const {
+        const QByteArray function = QTest::currentTestFunction();
+        if (function == "aTouchTakenBackCommitsNothing") {
+#ifndef FAKE_TOUCH_EXECUTABLE
+            return "built without KWin's fake input (wayland-scanner, plasma-wayland-protocols)";
+#endif
+            if (compositor != QLatin1String("kwin_wayland"))
+                return "touches go through KWin's fake input";
+        }
+        // KWin drops a client that is kept from reading its socket for a few tens of
+        // milliseconds at this rate (aFastMouseDoesNotLoseTheProgram is the case for that).
+        if (function == "lastMotionOfAStrokeShows" &&
+            QByteArray(QTest::currentDataTag()) == "after 3000 motions flat out" &&
+            compositor != QLatin1String("weston"))
+            return "flat out on weston only";
+        return nullptr;
+    }
+
 private slots:
     void initTestCase() {
         screen = std::make_unique<VirtualScreen>("1280x1024x24");
@@ -77,13 +96,18 @@ private slots:
         QVERIFY(logs.isValid());
     }
     void init() {
+        // Skipped before their program starts: a program ended as soon as it shows has been
+        // seen to leave its window, black, on weston's output over the next one.
+        if (const char* why = NotHere()) QSKIP(why);
         log = logs.filePath(QString("%1.log").arg(QTest::currentTestFunction()));
         paint = std::make_unique<ProgramWindow>(*weston, PAINT_EXECUTABLE,
                                                 std::vector<std::string>{"WAYLAND_DEBUG=client"},
                                                 log.toStdString());
         QVERIFY2(paint->ok(), qPrintable(paint->error()));
     }
-    void cleanup() { paint.reset(); }
+    void cleanup() {
+        paint.reset();
+    }
     void cleanupTestCase() {
         weston.reset();
         screen.reset();
@@ -208,9 +232,6 @@ private slots:
     void lastMotionOfAStrokeShows() {
         QFETCH(int, motionsBefore);
         QFETCH(bool, flatOut);
-        // KWin drops a client that is kept from reading its socket for a few tens of
-        // milliseconds at this rate (aFastMouseDoesNotLoseTheProgram is the case for that).
-        if (flatOut && compositor != QLatin1String("weston")) QSKIP("flat out on weston only");
         QVERIFY2(ClickDown(kPencil), "ceruzka does not go down");
         QFile output(log);
         QVERIFY(output.open(QIODevice::ReadOnly));
