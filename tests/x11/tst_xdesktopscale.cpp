@@ -167,24 +167,23 @@ class TestXDesktopScale : public QObject {
     std::unique_ptr<VirtualScreen> screen;
 
     // The program on a screen of its own with no window manager, its settings from the
-    // hand-written manager; fails the test unless it opens at scale 1.
-    struct Bare {
-        VirtualScreen screen;
-        HandWrittenSettings settings;
-        std::optional<ProgramWindow> paint;
-        explicit Bare(const char* size) : screen(size), settings(screen) {}
-    };
-
-    // The window stays 401 x 306 for a while after a scale it cannot take was announced,
-    // then follows a sensible one.
-    void RefusesThenFollows(ProgramWindow& paint, const std::function<void()>& absurd,
-                            const std::function<void()>& sensible, double sensibleScale) {
+    // hand-written manager, opens at the first settings; the window stays 401 x 306 for a
+    // while after settings with a scale it cannot take, then follows the sensible ones.
+    void RefusesThenFollows(const char* screenSize, const QList<Setting>& first,
+                            const QList<Setting>& absurd, const QList<Setting>& sensible,
+                            double sensibleScale) {
+        VirtualScreen screen(screenSize);
+        HandWrittenSettings settings(screen);
+        QVERIFY2(screen.ok() && settings.ok(), "Xvfb or the settings did not start");
+        settings.Write(first);
+        ProgramWindow paint(screen, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
         const long idle = paint.PeakResidentKiB();
-        absurd();
+        settings.Write(absurd);
         SleepToProveNothingHappens(1500); // what is checked after it is what did not happen
         QVERIFY2(paint.Size() == kClientSize,
                  qPrintable("the absurd scale was taken: " + paint.State()));
-        sensible();
+        settings.Write(sensible);
         QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(sensibleScale); }, 30000),
                  qPrintable("the sensible scale that followed: " + paint.State()));
         QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
@@ -428,52 +427,23 @@ private slots:
     }
     void aScaleTooLargeOnOneSideIsNotTaken() {
         QFETCH(QByteArray, screenSize);
-        Bare bare(screenSize.constData());
-        QVERIFY2(bare.screen.ok() && bare.settings.ok(), "Xvfb or the settings did not start");
-        bare.settings.Write({{"Xft/DPI", Dpi(96), 1}});
-        ProgramWindow& paint = bare.paint.emplace(bare.screen, PAINT_EXECUTABLE);
-        QVERIFY2(paint.ok(), qPrintable(paint.error()));
-        RefusesThenFollows(
-            paint,
-            [&] {
-                bare.settings.Write({{"Xft/DPI", Dpi(288), 2}});
-            },
-            [&] {
-                bare.settings.Write({{"Xft/DPI", Dpi(144), 3}});
-            },
-            1.5);
+        RefusesThenFollows(screenSize.constData(), {{"Xft/DPI", Dpi(96), 1}},
+                           {{"Xft/DPI", Dpi(288), 2}}, {{"Xft/DPI", Dpi(144), 3}}, 1.5);
     }
 
     // GNOME's settings daemon announces the scale among strings of every length: the absurd
     // scale after them is read as what it is.
     void anAbsurdScaleAmongOtherSettingsIsNotTaken() {
-        Bare bare("1920x1080x24");
-        QVERIFY2(bare.screen.ok() && bare.settings.ok(), "Xvfb or the settings did not start");
-        bare.settings.Write(DesktopSettings(96, 1));
-        ProgramWindow& paint = bare.paint.emplace(bare.screen, PAINT_EXECUTABLE);
-        QVERIFY2(paint.ok(), qPrintable(paint.error()));
-        RefusesThenFollows(
-            paint, [&] { bare.settings.Write(DesktopSettings(100000, 2)); },
-            [&] { bare.settings.Write(DesktopSettings(192, 3)); }, 2);
+        RefusesThenFollows("1920x1080x24", DesktopSettings(96, 1), DesktopSettings(100000, 2),
+                           DesktopSettings(192, 3), 2);
     }
 
     // Settings that list the scale twice, a sensible one and then an absurd one: Qt takes
     // the later, and so it is not taken at all.
     void aScaleListedTwiceIsJudgedByTheOneQtTakes() {
-        Bare bare("1920x1080x24");
-        QVERIFY2(bare.screen.ok() && bare.settings.ok(), "Xvfb or the settings did not start");
-        bare.settings.Write({{"Xft/DPI", Dpi(96), 1}});
-        ProgramWindow& paint = bare.paint.emplace(bare.screen, PAINT_EXECUTABLE);
-        QVERIFY2(paint.ok(), qPrintable(paint.error()));
-        RefusesThenFollows(
-            paint,
-            [&] {
-                bare.settings.Write({{"Xft/DPI", Dpi(96), 2}, {"Xft/DPI", Dpi(100000), 3}});
-            },
-            [&] {
-                bare.settings.Write({{"Xft/DPI", Dpi(144), 4}});
-            },
-            1.5);
+        RefusesThenFollows("1920x1080x24", {{"Xft/DPI", Dpi(96), 1}},
+                           {{"Xft/DPI", Dpi(96), 2}, {"Xft/DPI", Dpi(100000), 3}},
+                           {{"Xft/DPI", Dpi(144), 4}}, 1.5);
     }
 
     // The scale changed 200 times, 96 and 192 in turn, 10 ms apart: the window ends at the
