@@ -211,8 +211,9 @@ private slots:
         QTest::addColumn<QByteArray>("windowManager");
         // kwin_x11 only where PAINT_KWIN_X11_SCALE=1 asks for it: in loaded runs (under the
         // sanitizers, beside the rest of the suite) the window has been seen to stay at its
-        // place and size of 1.5 after the change to 2 (1318,351, 602 x 460), the cause not
-        // found; on a quiet machine those rows pass.
+        // place and size of 1.5 after the change to 2 (1318,351, 602 x 460), most often there
+        // (also under openbox beside a CPU hog), the cause not found; on a quiet machine those
+        // rows pass.
         const bool kwin = qEnvironmentVariableIntValue("PAINT_KWIN_X11_SCALE") == 1;
         for (const char* size : {"1920x1080x24", "1024x768x24"})
             for (const char* manager : {"", "mutter", "xfwm4", "kwin_x11", "openbox"})
