@@ -26,18 +26,28 @@ template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 TForm::TForm() = default;
 
 namespace {
-// Whether the X window is larger than this now, as the server has it.
-bool StillBeyond(WId window, qreal scale, QSize largest) {
+// Whether the X window is larger than this now, as the server has it, in the screen's pixels.
+bool StillBeyond(WId window, QSize largest) {
     const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection) return true;
     xcb_get_geometry_reply_t* now = xcb_get_geometry_reply(
         connection, xcb_get_geometry(connection, xcb_drawable_t(window)), nullptr);
     if (!now) return true;
-    const bool beyond = std::floor(now->width / scale) > largest.width() ||
-                        std::floor(now->height / scale) > largest.height();
+    const bool beyond = now->width > largest.width() || now->height > largest.height();
     std::free(now);
     return beyond;
+}
+
+// The whole desktop the screen belongs to, in the screen's pixels. Not the largest size in
+// the desktop's: after a change of scale Qt converts sizes at the new scale at once, but has
+// the screens at the old one until it tells of the change (TForm::FollowScale). 802 x 612 at
+// 2 was then larger at 1 than the desktop at 2 (960 x 540), and was shrunk.
+QSize DesktopInScreenPixels(const QScreen& screen) {
+    QRect desktop;
+    for (const QScreen* each : screen.virtualSiblings())
+        if (const QPlatformScreen* native = each->handle()) desktop |= native->geometry();
+    return desktop.size();
 }
 } // namespace
 
@@ -64,16 +74,21 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
         if (configured->window != window) return false;
         if (QSize(configured->width, configured->height) == asked_.size()) asked_ = QRect();
         // In the screen's pixels, as the event gives the size.
-        const qreal scale = devicePixelRatioF();
-        const QSize largest = maximumSize();
-        const QSize given(int(std::floor(configured->width / scale)),
-                          int(std::floor(configured->height / scale)));
+        const QScreen* current = screen();
+        if (!current) return false;
+        const QSize largest = DesktopInScreenPixels(*current);
+        const QSize given(configured->width, configured->height);
         if (given.width() <= largest.width() && given.height() <= largest.height()) return false;
         // Asked back to the largest size at once; the server's answer to that is the
         // configuration Qt sees. Unless the window is no longer that size: a program behind
         // its events learns of a size after later ones, and must not undo them. Then the
         // next configuration, already on its way, tells Qt the size.
-        if (StillBeyond(window, scale, largest)) windowHandle()->resize(given.boundedTo(largest));
+        if (StillBeyond(window, largest)) {
+            const QSize bounded = given.boundedTo(largest);
+            const qreal scale = devicePixelRatioF();
+            windowHandle()->resize(int(std::floor(bounded.width() / scale)),
+                                   int(std::floor(bounded.height() / scale)));
+        }
         return true;
     }
     default:
@@ -153,6 +168,8 @@ void TForm::setVisible(bool visible) {
 void TForm::showEvent(QShowEvent* event) {
     if (QWindow* handle = windowHandle(); handle && !followingScreen_) {
         followingScreen_ = true;
+        followed_ = handle->devicePixelRatio();
+        kept_ = fitted_ = size(); // as it opened
         connect(handle, &QWindow::screenChanged, this, &TForm::FollowScreen);
         FollowScreen(handle->screen());
     }
@@ -171,7 +188,7 @@ void TForm::FitOnScreen(QSize logical) {
     QPlatformWindow* native = handle ? handle->handle() : nullptr;
     if (!native || !current) return;
     const QMargins frame = native->frameMargins();
-    fitted_ = logical.isValid() ? logical : size();
+    fitted_ = logical.isValid() ? logical : kept_.isValid() ? kept_ : size();
     const QRect wanted = ScaledPlace(placed_, fitted_, handle->devicePixelRatio(), frame,
                                      AvailableDeviceAreas(*current));
     const QPoint at = wanted.topLeft();
@@ -268,9 +285,17 @@ void TForm::FollowScreen(QScreen* screen) {
 // quarter of the window would show, half of it stale. So the window is given its size back
 // at the new scale (the widget keeps the size it was laid out at), kept to the screen as
 // when it opened, and painted whole again. A maximised window is the window manager's.
+//
+// The size given back is the one kept at the old scale (KeepSize), not the widget's size
+// now: Qt 6.4 on X11 takes the new scale as soon as it reads the desktop's settings, but
+// tells of it only after the window-system events read with them, so a size read with the
+// change is taken at the new scale first (602 x 459 of the screen's pixels at 1.5 became
+// 301 x 230 at 2, and the window was given 602 x 460). Under openbox beside ten busy loops
+// the window was left so in 6 of 15 runs of tst_xdesktopscale's openbox row.
 void TForm::FollowScale() {
     QWindow* handle = windowHandle();
     if (!handle || !OnX11()) return;
+    followed_ = handle->devicePixelRatio();
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
         // Not normalGeometry(): xfwm4 gives the window its maximised size before it says
         // it is maximised, and Qt takes that size as the one to restore to.
@@ -310,8 +335,32 @@ void TForm::TakeNativeSize() {
             handle, geometry);
 }
 
+// The size the window keeps through a change of scale, in the desktop's pixels at the scale
+// the window follows. A size read after Qt took in a new scale it has not told of yet
+// (FollowScale) is taken at the scale followed, from the screen's pixels. And on X11 a size
+// within a pixel of the one last fitted is that one: the window manager sizing the window to
+// the steps Qt announces each time it writes the hints, until they are taken out again
+// (openbox at 1.5 makes 602 x 459 602 x 458, then 602 x 459 again); a scale change read in
+// between kept 401 x 305, and the window was 802 x 610 at 2 (3 of 35 runs as above).
+void TForm::KeepSize() {
+    const QWindow* handle = windowHandle();
+    const QPlatformWindow* native = handle ? handle->handle() : nullptr;
+    if (!OnX11() || !native || followed_ <= 0) {
+        kept_ = size();
+        return;
+    }
+    const QSize seen = devicePixelRatioF() == followed_
+                           ? size()
+                           : (QSizeF(native->geometry().size()) / followed_).toSize();
+    const QSize off = seen - fitted_;
+    const bool stepped =
+        fitted_.isValid() && std::abs(off.width()) <= 1 && std::abs(off.height()) <= 1;
+    kept_ = stepped ? fitted_ : seen;
+}
+
 void TForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    KeepSize();
     FitOnceFramed();
     const QSize largest = maximumSize();
     if (event->size().width() > largest.width() || event->size().height() > largest.height())

@@ -44,7 +44,7 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    void FitOnScreen(QSize logical = {}); // the widget's size, or this one
+    void FitOnScreen(QSize logical = {}); // the size kept at the scale followed, or this one
     void FitOnceFramed();
     void FitIfUnmanaged();
     void FollowScreen(QScreen* screen);
@@ -52,6 +52,7 @@ private:
     void ApplyLargestSize();
     void AskWithoutSizeSteps();
     void TakeNativeSize();
+    void KeepSize();
 
     bool followingScreen_ = false;
     bool fittedInFrame_ = false; // fitted with the window manager's frame round it
@@ -59,5 +60,7 @@ private:
     QRect asked_;     // on X11, the frame's place and the size last asked, in the screen's pixels
     QSize fitted_;    // the size last fitted on the screen, in the desktop's pixels
     QSize restoreAs_; // the size to restore to, when the scale changed while maximised
+    QSize kept_;      // the size in the desktop's pixels, as last seen at the scale followed
+    qreal followed_ = 0;                      // the scale the window last followed (or opened at)
     std::unique_ptr<TScaleGuard> scaleGuard_; // X11 only
 };
