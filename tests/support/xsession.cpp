@@ -388,6 +388,23 @@ namespace {
 
 constexpr QSize kOutput{1024, 768};
 
+// The X pointer put in the virtual screen's bottom-right corner, outside the output window
+// the compositor opens at its top-left (the tests' screens are larger than the output).
+// weston 10's X11 backend moves its own pointer by the X pointer's moves from where it
+// last entered the output window: one already inside when weston starts (Xvfb puts it in
+// the middle) never enters, and weston's pointer stays that far from it, held at the
+// output's edges. Clicks meant for the program then landed elsewhere, once on the panel's
+// terminal launcher, whose terminal covered the program (tst_weston, 3 of 3 runs alone
+// failed so at one time, and tst_xscaling's weston row now and then).
+void ParkPointerOutside(const VirtualScreen& screen) {
+    Display* display = XOpenDisplay(screen.display().c_str());
+    if (!display) return;
+    XTestFakeMotionEvent(display, DefaultScreen(display), DisplayWidth(display, 0) - 1,
+                         DisplayHeight(display, 0) - 1, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
 } // namespace
 
 WaylandCompositor::WaylandCompositor(const VirtualScreen& screen, int scale,
@@ -396,6 +413,7 @@ WaylandCompositor::WaylandCompositor(const VirtualScreen& screen, int scale,
     char dir[] = "/tmp/paint-wayland-XXXXXX"; // made for this user alone, as the runtime must be
     if (!mkdtemp(dir)) return;
     runtimeDir_ = dir;
+    ParkPointerOutside(screen);
     if (name_ == "kwin_wayland") {
         StartKWin();
         return;

@@ -96,8 +96,7 @@ private slots:
         QVERIFY(logs.isValid());
     }
     void init() {
-        // Skipped before their program starts: a program ended as soon as it shows has been
-        // seen to leave its window, black, on weston's output over the next one.
+        // Skipped before their program starts: there is nothing to start it for.
         if (const char* why = NotHere()) QSKIP(why);
         log = logs.filePath(QString("%1.log").arg(QTest::currentTestFunction()));
         paint = std::make_unique<ProgramWindow>(*weston, PAINT_EXECUTABLE,
