@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -211,8 +210,8 @@ private slots:
         QTest::addColumn<QByteArray>("windowManager");
         for (const char* size : {"1920x1080x24", "1024x768x24"})
             for (const char* manager : {"", "mutter", "xfwm4", "kwin_x11", "openbox"})
-                    QTest::addRow("%s, %s", size, *manager ? manager : "no window manager")
-                        << QByteArray(size) << QByteArray(manager);
+                QTest::addRow("%s, %s", size, *manager ? manager : "no window manager")
+                    << QByteArray(size) << QByteArray(manager);
     }
     void theWindowFollowsTheDesktopsScale() {
         QFETCH(QByteArray, screenSize);
@@ -449,11 +448,12 @@ private slots:
     // is larger at 1 than the desktop is at 2 (960 x 540), so the size must not be judged by
     // the desktop's size at the old scale; "read around the change", the window moved a pixel
     // after the scale changed, as a window manager tells of its place, and read with both.
-    // "sized to steps": a window manager rounding the
-    // window a pixel short to Qt's size steps, as openbox does for a moment each time Qt
-    // writes its hints, is not a size to keep; a user's own size is. (From 96 dpi on there
-    // is nothing to see: Qt 6.4 scales nothing until it has been told of a scale other than 1.)
+    // "sized to steps": a window manager rounding the window a pixel short to Qt's size
+    // steps, as openbox does for a moment each time Qt writes its hints, is not a size to
+    // keep; a user's own size is. (From 96 dpi on there is nothing to see: Qt 6.4 scales
+    // nothing until it has been told of a scale other than 1.)
     void theSizeKeptIsTheOneAtTheOldScale_data() {
+        QTest::addColumn<int>("opened"); // the scale the program opens at, in dpi
         QTest::addColumn<int>("from");
         QTest::addColumn<QList<QSize>>("resized"); // in the screen's pixels, in turn
         QTest::addColumn<QByteArray>("read");      // the sizes, against the change of scale
@@ -462,26 +462,28 @@ private slots:
         const QSize at144 = ExpectedSize(1.5), at192 = ExpectedSize(2);
         const QList<QSize> steps144{{602, 458}, at144}, steps192{{800, 612}, at192};
         QTest::newRow("144 to 192 dpi, sized to steps and back, read with the change")
-            << 144 << steps144 << QByteArray("with") << 192 << at192;
+            << 144 << 144 << steps144 << QByteArray("with") << 192 << at192;
         QTest::newRow("192 to 96 dpi, sized to steps and back, read with the change")
-            << 192 << steps192 << QByteArray("with") << 96 << kClientSize;
+            << 192 << 192 << steps192 << QByteArray("with") << 96 << kClientSize;
         QTest::newRow("192 to 96 dpi, sized to steps and back, read after the change")
-            << 192 << steps192 << QByteArray("after") << 96 << kClientSize;
+            << 192 << 192 << steps192 << QByteArray("after") << 96 << kClientSize;
         // Opened at 96: the largest size is the desktop's at 2 only once the window has
         // followed a change to 2 (opened at 2, Qt has it at 1 all along).
         QTest::newRow("96 to 192 to 96 dpi, sized to steps and back, read around the change")
-            << 192 << steps192 << QByteArray("around") << 96 << kClientSize;
+            << 96 << 192 << steps192 << QByteArray("around") << 96 << kClientSize;
         QTest::newRow("192 to 144 dpi, sized to steps and back, read with the change")
-            << 192 << QList<QSize>{{802, 610}, at192} << QByteArray("with") << 144 << at144;
+            << 192 << 192 << QList<QSize>{{802, 610}, at192} << QByteArray("with") << 144 << at144;
         QTest::newRow("144 to 192 dpi, sized to steps, read before the change")
-            << 144 << QList<QSize>{{602, 458}} << QByteArray("before") << 192 << at192;
+            << 144 << 144 << QList<QSize>{{602, 458}} << QByteArray("before") << 192 << at192;
         // 640 x 480 at 1.5 is 427 x 320 of the desktop's pixels. (Read after the change, a
         // user's size is one given at the new scale.)
         for (const char* read : {"before", "with"})
             QTest::addRow("144 to 192 dpi, a user's size, read %s the change", read)
-                << 144 << QList<QSize>{{640, 480}} << QByteArray(read) << 192 << QSize(854, 640);
+                << 144 << 144 << QList<QSize>{{640, 480}} << QByteArray(read) << 192
+                << QSize(854, 640);
     }
     void theSizeKeptIsTheOneAtTheOldScale() {
+        QFETCH(int, opened);
         QFETCH(int, from);
         QFETCH(QList<QSize>, resized);
         QFETCH(QByteArray, read);
@@ -490,11 +492,10 @@ private slots:
         VirtualScreen own("1920x1080x24");
         HandWrittenSettings settings(own);
         QVERIFY2(own.ok() && settings.ok(), "Xvfb or the settings did not start");
-        const bool opensAt96 = QByteArray(QTest::currentDataTag()).startsWith("96 to");
-        settings.Write(DesktopSettings(opensAt96 ? 96 : from, 1));
+        settings.Write(DesktopSettings(opened, 1));
         ProgramWindow paint(own, PAINT_EXECUTABLE);
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
-        if (opensAt96) settings.Write(DesktopSettings(from, 2));
+        if (opened != from) settings.Write(DesktopSettings(from, 2));
         QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(from / 96.0); }, 30000),
                  qPrintable(QString("at %1 dpi: %2").arg(from).arg(paint.State())));
         QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
