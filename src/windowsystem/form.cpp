@@ -188,7 +188,7 @@ void TForm::FitOnScreen(QSize logical) {
     QPlatformWindow* native = handle ? handle->handle() : nullptr;
     if (!native || !current) return;
     const QMargins frame = native->frameMargins();
-    fitted_ = logical.isValid() ? logical : kept_.isValid() ? kept_ : size();
+    fitted_ = logical.isValid() ? logical : kept_; // kept_ is set once the window shows
     const QRect wanted = ScaledPlace(placed_, fitted_, handle->devicePixelRatio(), frame,
                                      AvailableDeviceAreas(*current));
     const QPoint at = wanted.topLeft();

@@ -29,6 +29,16 @@ bool DrawsALine(ProgramWindow& paint) {
     return paint.WaitFor([](const QImage& i) { return i.pixel(P(370, 20)) == kBlack; });
 }
 
+// Whether the program's peak memory stays within 100 MiB of what it held when idle.
+bool HeldLittleMore(const ProgramWindow& paint, long idleKiB) {
+    return paint.PeakResidentKiB() - idleKiB < 100 * 1024;
+}
+QString Held(const ProgramWindow& paint, long idleKiB) {
+    return QString("the program held %1 MiB at most, %2 MiB when idle")
+        .arg(paint.PeakResidentKiB() / 1024)
+        .arg(idleKiB / 1024);
+}
+
 // An X settings manager, as GNOME's settings daemon is one: xsettingsd, announcing the
 // desktop's DPI (Xft/DPI) from a file of the test's own, again whenever it is told to.
 class SettingsManager {
@@ -186,11 +196,7 @@ class TestXDesktopScale : public QObject {
         QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(sensibleScale); }, 30000),
                  qPrintable("the sensible scale that followed: " + paint.State()));
         QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
-        const long peak = paint.PeakResidentKiB();
-        QVERIFY2(peak - idle < 100 * 1024,
-                 qPrintable(QString("the program held %1 MiB at most, %2 MiB when idle")
-                                .arg(peak / 1024)
-                                .arg(idle / 1024)));
+        QVERIFY2(HeldLittleMore(paint, idle), qPrintable(Held(paint, idle)));
     }
 
 private slots:
@@ -348,11 +354,7 @@ private slots:
         paint.MoveTo(P(120, 110));
         QVERIFY(settings.Announce(96));
         QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
-        const long peak = paint.PeakResidentKiB();
-        QVERIFY2(peak - idle < 100 * 1024,
-                 qPrintable(QString("the program held %1 MiB at most, %2 MiB when idle")
-                                .arg(peak / 1024)
-                                .arg(idle / 1024)));
+        QVERIFY2(HeldLittleMore(paint, idle), qPrintable(Held(paint, idle)));
         QCOMPARE(paint.Size(), kClientSize);
         QVERIFY2(DrawsALine(paint), "the program still draws");
     }
