@@ -1,6 +1,7 @@
 #include "application.h"
 #include "startup.h"
 #include "unit1.h"
+#include "windowsystem/scaleguard.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     // A peer that goes away mid-write (a session manager, a clipboard owner) must not end
     // the program: the write fails instead, and Qt reports a broken display connection itself.
     std::signal(SIGPIPE, SIG_IGN);
+    TakeBackAbsurdStartScale(TForm1::kClientSize, XDisplayOption(argc, argv).c_str());
     ExplainDisplayLoss(argc, argv);
     auto explainer = std::make_unique<DisplayFailureExplainer>(argc, argv);
     TApplication Application(argc, argv); // takes Qt's own options out of argv

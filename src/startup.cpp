@@ -378,10 +378,11 @@ void WindowIsUp() {
 }
 
 // ---------------------------------------------------------------------------------------
-// The scale the user's environment asks for (QT_SCALE_FACTOR, QT_FONT_DPI), which Qt 6.4.2
+// The scale the user's environment asks for (QT_SCALE_FACTOR, QT_FONT_DPI,
+// QT_SCREEN_SCALE_FACTORS), which Qt 6.4.2
 // takes as it is: at -1 it makes the window 65376 pixels square and never shows it, at 0 or
 // 1e9 it shows none and runs on; at 100,000 dpi it lays the window out a thousand times over.
-// The desktop's own scale is kept to the screen by the window itself (TForm, TScaleGuard).
+// The desktop's own scale is kept to the screen in windowsystem/scaleguard.*.
 namespace {
 
 constexpr double kSmallestScale = 0.5, kLargestScale = 16;
@@ -424,5 +425,26 @@ std::optional<int> RejectAbsurdScaleVariables() {
             return 2;
         }
     }
+    // A factor for each screen, by place or by name ("1.5;2", "DP-1=1.5;HDMI-1=2"): each a scale
+    // the window must be shown at where that screen is.
+    if (const QByteArray factors = qgetenv("QT_SCREEN_SCALE_FACTORS"); !factors.isEmpty()) {
+        for (const QByteArray& each : factors.split(';')) {
+            if (each.trimmed().isEmpty()) continue;
+            const std::optional<double> scale = Number(each.mid(each.indexOf('=') + 1));
+            if (scale && *scale >= kSmallestScale && *scale <= kLargestScale) continue;
+            Print(stderr, Tr(QT_TRANSLATE_NOOP("paint",
+                                               "paint: QT_SCREEN_SCALE_FACTORS=\"%1\" has a "
+                                               "scale paint cannot show its window at; set "
+                                               "numbers from %2 to %3, or unset it\n"))
+                              .arg(QString::fromLocal8Bit(factors))
+                              .arg(kSmallestScale)
+                              .arg(kLargestScale));
+            return 2;
+        }
+    }
     return std::nullopt;
+}
+
+std::string XDisplayOption(int argc, char** argv) {
+    return OptionValue(argc, argv, "display");
 }

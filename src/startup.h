@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 // What happens before the window opens: the command line, and a display that cannot be had.
 
@@ -35,8 +36,12 @@ public:
 // called (when the window system has shown the window), that the drawing is lost with it.
 void ExplainDisplayLoss(int argc, char** argv);
 void WindowIsUp();
-// The scale the environment asks for: a QT_SCALE_FACTOR or QT_FONT_DPI that is no number, or
+// The scale the environment asks for: a QT_SCALE_FACTOR, QT_FONT_DPI or a factor of
+// QT_SCREEN_SCALE_FACTORS that is no number, or
 // one beyond any scale the window can be shown at (a factor from 0.5 to 16, 48 to 1536 dpi),
 // is refused with a message, as an argument not ours is. Returns the exit status to end
 // with, or nothing when the scale is sensible or not asked for.
 std::optional<int> RejectAbsurdScaleVariables();
+
+// The display named by -display, if it is; empty otherwise ($DISPLAY is the default).
+std::string XDisplayOption(int argc, char** argv);

@@ -127,7 +127,7 @@ TForm1::TForm1() {
     setObjectName("Form1");
     setWindowTitle("Form1");
     move(947, 155); // the window with its frame, as a window manager puts one round it
-    resize(401, 306);
+    resize(kClientSize);
     CreateControls();
     BindEvents();
     Button1->setFocus();

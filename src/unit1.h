@@ -10,6 +10,7 @@
 #include "controls/trackbar.h"
 #include "windowsystem/form.h"
 
+#include <QSize>
 #include <QWidget>
 #include <initializer_list>
 
@@ -19,6 +20,8 @@ class TForm1 : public TForm {
     Q_OBJECT
 public:
     TForm1();
+
+    static constexpr QSize kClientSize{401, 306};
 
     TButton* Button1 = nullptr;
     TImage* Image1 = nullptr;

@@ -12,10 +12,17 @@
 // of the whole window.
 QPoint FittedPlace(const QRect& outer, const QList<QRect>& areas);
 
-// Where a window goes at a scale, in the screen's pixels: `placed` is where its frame was
-// placed and `client` its size, both in the desktop's own pixels, the frame and the areas are
-// in the screen's. The client is its size scaled, to the nearest pixel; the frame goes to the
-// place scaled, fitted onto the areas as FittedPlace does. Returns the frame's top-left and
-// the client's size.
-QRect ScaledPlace(QPoint placed, QSize client, double scale, const QMargins& frame,
+// Where a window goes at a scale, in the screen's pixels: `client` is the client's top-left
+// and `size` its size, both in the desktop's own pixels, which Qt maps to the screen's about
+// `origin`; the frame and the areas are in the screen's. The client is its size scaled, to the
+// nearest pixel; the frame goes round the client at its place scaled, fitted onto the areas
+// as FittedPlace does. Returns the client's place and size.
+QRect ScaledPlace(QPoint client, QSize size, double scale, QPoint origin, const QMargins& frame,
                   const QList<QRect>& areas);
+
+// The place in the desktop's pixels to give Qt for a whole window wanted at `outer` in the
+// screen's: Qt puts a place p at origin + round((p - origin) * scale) (`origin` is the screen's
+// top-left, the same in both), which at a fractional scale names only some of the screen's
+// pixels. Of the places next to the one wanted, the nearest that keeps the whole window on the
+// areas where it was on them.
+QPoint LogicalPlace(const QRect& outer, QPoint origin, double scale, const QList<QRect>& areas);

@@ -1,11 +1,9 @@
 #include "windowsystem/scaleguard.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <QtEndian>
-#include <QtGui/private/qguiapplication_p.h>
-#include <QtGui/private/qhighdpiscaling_p.h>
 #include <algorithm>
+#include <string>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -24,16 +22,13 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// The largest Xft/DPI (dots per inch times 1024) in an _XSETTINGS_SETTINGS value, and the last,
+// The largest Xft/DPI (dots per inch times 1024) in an _XSETTINGS_SETTINGS value,
 // laid out as X settings managers write it: byte order, serial, count, then each setting's type,
 // name, serial and value (an integer, a string or a colour), every part padded to 4 bytes. A
 // setting may be listed more than once; Qt 6.4.2 takes each in turn (the later wins), so
 // each is what the desktop may be set to; so is each read before the settings end short of
 // what they say (Qt stops there, having taken those).
-struct XftDpis {
-    qint64 largest, last;
-};
-std::optional<XftDpis> ReadXftDpis(const uchar* data, std::size_t size) {
+std::optional<qint64> LargestXftDpi(const uchar* data, std::size_t size) {
     if (size < 12) return std::nullopt;
     const bool big = data[0] == 1; // MSBFirst
     auto u32 = [&](std::size_t at) {
@@ -42,7 +37,7 @@ std::optional<XftDpis> ReadXftDpis(const uchar* data, std::size_t size) {
     auto u16 = [&](std::size_t at) {
         return big ? qFromBigEndian<quint16>(data + at) : qFromLittleEndian<quint16>(data + at);
     };
-    std::optional<XftDpis> largest;
+    std::optional<qint64> largest;
     auto padded = [](std::size_t n) { return (n + 3) & ~std::size_t(3); };
     const quint32 count = u32(8);
     std::size_t at = 12;
@@ -58,7 +53,7 @@ std::optional<XftDpis> ReadXftDpis(const uchar* data, std::size_t size) {
             if (at + 4 > size) return largest;
             if (isDpi) {
                 const qint64 dpi = qint32(u32(at));
-                largest = XftDpis{std::max(largest ? largest->largest : dpi, dpi), dpi};
+                largest = std::max(largest.value_or(dpi), dpi);
             }
             at += 4;
             break;
@@ -76,6 +71,32 @@ std::optional<XftDpis> ReadXftDpis(const uchar* data, std::size_t size) {
     return largest;
 }
 
+// The whole of a window's property, or nothing.
+Reply<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_window_t window,
+                                         xcb_atom_t atom) {
+    return {xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, false, window, atom,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+                                   nullptr),
+            &std::free};
+}
+
+// The largest Xft/DPI in a settings property, in dots per inch.
+std::optional<double> LargestDpi(const xcb_get_property_reply_t& value) {
+    const std::optional<qint64> dpi =
+        LargestXftDpi(static_cast<const uchar*>(xcb_get_property_value(&value)),
+                      std::size_t(xcb_get_property_value_length(&value)));
+    if (!dpi || *dpi <= 0) return std::nullopt;
+    return double(*dpi) / 1024;
+}
+
+bool TooLarge(xcb_connection_t* connection, QSize window, double dpi) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const double scale = dpi / 96;
+    return screen && (window.width() * scale > screen->width_in_pixels ||
+                      window.height() * scale > screen->height_in_pixels);
+}
+
 } // namespace
 
 bool TScaleGuard::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -88,58 +109,43 @@ bool TScaleGuard::nativeEventFilter(const QByteArray& eventType, void* message, 
     if (!connection || changed->state != XCB_PROPERTY_NEW_VALUE) return false;
     static const xcb_atom_t settings = Atom(connection, "_XSETTINGS_SETTINGS");
     if (settings == xcb_atom_t(XCB_ATOM_NONE) || changed->atom != settings) return false;
-
-    const Reply<xcb_get_property_reply_t> value(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, false, changed->window, settings,
-                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
-                               nullptr),
-        &std::free);
-    if (!value) return false;
-    const std::optional<XftDpis> dpi =
-        ReadXftDpis(static_cast<const uchar*>(xcb_get_property_value(value.get())),
-                    std::size_t(xcb_get_property_value_length(value.get())));
-    if (!dpi || dpi->largest <= 0) return false;
+    const auto value = Property(connection, changed->window, settings);
+    const std::optional<double> dpi = value ? LargestDpi(*value) : std::nullopt;
     // Not passed on: the settings stay as they were for this program.
-    if (TooLarge(double(dpi->largest) / 1024 / 96)) return true;
-    if (tookScaleBack_) FollowDesktop(dpi->last);
-    return false;
+    return dpi && TooLarge(connection, window_, *dpi);
 }
 
-bool TScaleGuard::TooLarge(double scale) const {
-    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    const xcb_screen_t* screen =
-        connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
-    return screen && (window_.width() * scale > screen->width_in_pixels ||
-                      window_.height() * scale > screen->height_in_pixels);
-}
-
-// Qt 6.4.2 reads the desktop's scale while the application object is made, before any
-// filter of the program's can see it (QT_FONT_DPI and QT_SCALE_FACTOR are the user's own,
-// kept to sensible values before then). A scale at which the window would not fit on the
-// screen is taken back to 1 with a scale factor of the screen's own, which Qt puts before
-// the desktop's; from then on that factor follows the desktop's sensible scales.
-void TScaleGuard::TakeBackAbsurdScale() {
-    if (qEnvironmentVariableIsSet("QT_FONT_DPI") || qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ||
-        qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
-        return;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (!TooLarge(screen->devicePixelRatio())) continue;
-        // A factor of 1 alone is not taken as a screen's own; any other switches them on.
-        QHighDpiScaling::setScreenFactor(screen, 2);
-        QHighDpiScaling::setScreenFactor(screen, 1);
-        tookScaleBack_ = true;
+void TakeBackAbsurdStartScale(QSize window, const char* display) {
+    for (const char* set : {"QT_FONT_DPI", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
+        if (qEnvironmentVariableIsSet(set)) return;
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(display && *display ? display : nullptr, &screen);
+    if (xcb_connection_has_error(connection) == 0) {
+        bool absurd = false;
+        // The settings manager's settings, as Qt reads them: the selection owner's property.
+        const std::string selection = "_XSETTINGS_S" + std::to_string(screen);
+        const Reply<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(
+                connection, xcb_get_selection_owner(connection, Atom(connection, selection.c_str())),
+                nullptr),
+            &std::free);
+        if (owner && owner->owner != XCB_WINDOW_NONE) {
+            const auto value =
+                Property(connection, owner->owner, Atom(connection, "_XSETTINGS_SETTINGS"));
+            const std::optional<double> dpi = value ? LargestDpi(*value) : std::nullopt;
+            absurd = dpi && TooLarge(connection, window, *dpi);
+        }
+        // The X resources' Xft.dpi, which Qt reads as well.
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        if (const auto resources = Property(connection, root, XCB_ATOM_RESOURCE_MANAGER)) {
+            const QByteArray text(static_cast<const char*>(xcb_get_property_value(resources.get())),
+                                  xcb_get_property_value_length(resources.get()));
+            for (const QByteArray& line : text.split('\n'))
+                if (line.startsWith("Xft.dpi:"))
+                    absurd = absurd || TooLarge(connection, window,
+                                                line.mid(8).trimmed().toDouble());
+        }
+        if (absurd) qputenv("QT_FONT_DPI", "96");
     }
-    // The largest scale of the screens, which the styles paint their pixmaps at, is kept from
-    // when it was first asked, at the desktop's scale.
-    if (tookScaleBack_) QGuiApplicationPrivate::resetCachedDevicePixelRatio();
-}
-
-// As Qt takes Xft/DPI: whole dots per inch, against Qt's 96, never below 1.
-void TScaleGuard::FollowDesktop(qint64 dpi) {
-    const double scale = QHighDpiScaling::roundScaleFactor(double(dpi / 1024) / 96);
-    for (QScreen* screen : QGuiApplication::screens())
-        QHighDpiScaling::setScreenFactor(screen, scale);
-    QGuiApplicationPrivate::resetCachedDevicePixelRatio();
+    xcb_disconnect(connection);
 }

@@ -25,7 +25,9 @@ int OpenTheWindow(int argc, char** argv) {
     TForm1 form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) return 1;
-    QTest::qWait(50); // the frame is known by now; let the fit that follows it happen
+    // The offscreen platform's frame is known once the window is exposed; the fit it makes
+    // moves the window at once, before the next pass of the event loop.
+    QCoreApplication::processEvents();
     std::printf("%d %d\n", form.frameGeometry().x(), form.frameGeometry().y());
     return 0;
 }
@@ -99,7 +101,7 @@ private slots:
         QTest::addColumn<QList<QRect>>("areas");
         QTest::addColumn<QMargins>("frame");
         QTest::addColumn<double>("scale");
-        QTest::addColumn<QRect>("expected"); // the frame's top-left, the client's size
+        QTest::addColumn<QRect>("expected"); // the client's top-left and size
         const QList<QRect> wide{{0, 0, 1920, 1080}}, small{{0, 0, 1024, 768}};
         const QMargins xfwm4(5, 29, 5, 5), mutter(0, 37, 0, 0), none;
         QTest::newRow("1920 x 1080, none, 1") << wide << none << 1.0 << QRect(947, 155, 401, 306);
@@ -108,9 +110,9 @@ private slots:
         QTest::newRow("1920 x 1080, none, 2: in from the right")
             << wide << none << 2.0 << QRect(1920 - 802, 310, 802, 612);
         QTest::newRow("1920 x 1080, xfwm4, 1.5: in by the frame as well")
-            << wide << xfwm4 << 1.5 << QRect(1920 - 612, 233, 602, 459);
+            << wide << xfwm4 << 1.5 << QRect(1920 - 5 - 602, 233, 602, 459);
         QTest::newRow("1920 x 1080, xfwm4, 2")
-            << wide << xfwm4 << 2.0 << QRect(1920 - 812, 310, 802, 612);
+            << wide << xfwm4 << 2.0 << QRect(1920 - 5 - 802, 310, 802, 612);
         QTest::newRow("1920 x 1080, mutter, 2")
             << wide << mutter << 2.0 << QRect(1920 - 802, 310, 802, 612);
         QTest::newRow("1920 x 1080, mutter, 1.25: where placed")
@@ -120,18 +122,55 @@ private slots:
         QTest::newRow("1024 x 768, none, 2: up from the bottom too")
             << small << none << 2.0 << QRect(1024 - 802, 768 - 612, 802, 612);
         QTest::newRow("1024 x 768, mutter, 2: the title bar on the screen")
-            << small << mutter << 2.0 << QRect(222, 768 - 612 - 37, 802, 612);
+            << small << mutter << 2.0 << QRect(222, 768 - 612, 802, 612);
         QTest::newRow("1024 x 768, xfwm4, 2")
-            << small << xfwm4 << 2.0 << QRect(1024 - 812, 768 - 646, 802, 612);
+            << small << xfwm4 << 2.0 << QRect(1024 - 5 - 802, 768 - 5 - 612, 802, 612);
         QTest::newRow("1024 x 768, xfwm4, 3: larger than the screen, at its corner")
-            << small << xfwm4 << 3.0 << QRect(0, 0, 1203, 918);
+            << small << xfwm4 << 3.0 << QRect(5, 29, 1203, 918);
     }
     void scaledPlace() {
         QFETCH(QList<QRect>, areas);
         QFETCH(QMargins, frame);
         QFETCH(double, scale);
         QFETCH(QRect, expected);
-        QCOMPARE(ScaledPlace(QPoint(947, 155), QSize(401, 306), scale, frame, areas), expected);
+        QCOMPARE(ScaledPlace(QPoint(947, 155), QSize(401, 306), scale, QPoint(), frame, areas),
+                 expected);
+    }
+
+    // The place to give Qt for a window wanted at a place of the screen's pixels: at 1.5,
+    // 878 of the desktop's pixels is 1317 of the screen's and 879 is 1319 (1318.5 rounded up),
+    // so a window wanted at 1318 at the right edge goes a pixel left, not a pixel off; at the
+    // left edge, a pixel right. Of two a pixel either side, the one before (100 at 1.5 is 99 or
+    // 101). About a monitor's top-left that is not the desktop's.
+    void logicalPlace_data() {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QPoint>("origin");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QList<QRect>>("areas");
+        QTest::addColumn<QPoint>("expected");
+        const QList<QRect> wide{{0, 0, 1920, 1080}};
+        QTest::newRow("1, where wanted") << QRect(947, 155, 401, 306) << QPoint() << 1.0 << wide
+                                         << QPoint(947, 155);
+        QTest::newRow("1.5, at the right edge: a pixel in, not out")
+            << QRect(1318, 233, 602, 459) << QPoint() << 1.5 << wide << QPoint(878, 155);
+        QTest::newRow("1.5, at the left edge: a pixel in, not out")
+            << QRect(1, 1, 602, 459) << QPoint() << 1.5 << QList<QRect>{{1, 1, 1919, 1079}}
+            << QPoint(1, 1);
+        QTest::newRow("1.5, at the bottom edge")
+            << QRect(100, 621, 602, 459) << QPoint() << 1.5 << wide << QPoint(66, 414);
+        QTest::newRow("1.5, a monitor to the right")
+            << QRect(1920 + 1318, 233, 602, 459) << QPoint(1920, 0) << 1.5
+            << QList<QRect>{{1920, 0, 1920, 1080}} << QPoint(1920 + 878, 155);
+        QTest::newRow("1.75, larger than the screen: the nearest")
+            << QRect(0, 0, 2000, 1200) << QPoint() << 1.75 << wide << QPoint(0, 0);
+    }
+    void logicalPlace() {
+        QFETCH(QRect, wanted);
+        QFETCH(QPoint, origin);
+        QFETCH(double, scale);
+        QFETCH(QList<QRect>, areas);
+        QFETCH(QPoint, expected);
+        QCOMPARE(LogicalPlace(wanted, origin, scale, areas), expected);
     }
 
     void placeOnSeveralMonitors_data() {
