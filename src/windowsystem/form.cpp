@@ -38,6 +38,13 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
         if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window)
             QCoreApplication::exit(0);
         return false;
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (changed->window == window && changed->atom == XCB_ATOM_WM_NORMAL_HINTS &&
+            changed->state == XCB_PROPERTY_NEW_VALUE)
+            x11::TakeOutSizeSteps(window);
+        return false;
+    }
     case XCB_CONFIGURE_NOTIFY: {
         const auto* configured = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
         if (configured->window != window) return false;

@@ -2,6 +2,7 @@
 #include "windowsystem/placement.h"
 #include "windowsystem/x11desktop.h"
 
+#include <QBackingStore>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -21,14 +22,6 @@ QPoint Native(QPoint logical, QPoint origin, double scale) {
 }
 QSize Native(QSize logical, double scale) {
     return QSizeF(QSizeF(logical) * scale).toSize();
-}
-
-// The screen's pixels wholly inside a rectangle of the desktop's: Qt rounds a monitor of
-// 1366 pixels at 1.5 to 911 of the desktop's, which is 1366.5 of the screen's.
-QRect Inside(const QRect& logical, double scale) {
-    const QSizeF size = QSizeF(logical.size()) * scale;
-    return QRect(logical.topLeft(),
-                 QSize(int(std::floor(size.width())), int(std::floor(size.height()))));
 }
 
 bool Near(QPoint a, QPoint b) {
@@ -58,33 +51,55 @@ bool TScaleFollower::Normal() const {
 }
 
 void TScaleFollower::Fit() {
-    Ask(false);
+    Ask(false, false);
 }
 
 void TScaleFollower::Framed(QPoint placed, const QMargins& frame) {
     asked_ = {}; // what was asked before is asked again with the frame
     place_ = placed + QPoint(frame.left(), frame.top());
-    Ask(false);
+    Ask(false, false);
 }
 
-void TScaleFollower::Ask(bool keepPlace) {
+std::pair<QList<QRect>, QMargins> TScaleFollower::Desktop(double scale) const {
+    const QScreen* screen = window_.screen();
+    const bool onX11 = x11::Active();
+    // The monitors' areas and the frame, in the screen's pixels. Qt 6.4 tells of a new scale
+    // before it has the screens' geometry at it: the X screen's size is the one monitor's,
+    // and where there are several, Qt's geometry of each is taken at the scale the screens are
+    // at now, the X screen's size over Qt's.
+    const std::optional<QRect> work = onX11 ? x11::WorkArea() : std::nullopt;
+    const QSize desktop = onX11 ? x11::DesktopSize() : QSize();
+    const QList<QScreen*> screens = screen->virtualSiblings();
+    const QSizeF virtualSize = screen->virtualGeometry().size();
+    const QSizeF screensAt = desktop.isValid() && !virtualSize.isEmpty()
+                                 ? QSizeF(desktop.width() / virtualSize.width(),
+                                          desktop.height() / virtualSize.height())
+                                 : QSizeF(scale, scale);
+    QList<QRect> areas;
+    for (const QScreen* each : screens) {
+        const QRect logical = onX11 ? each->geometry() : each->availableGeometry();
+        const QRect monitor =
+            screens.size() == 1 && desktop.isValid()
+                ? QRect(logical.topLeft(), desktop)
+                : QRect(logical.topLeft(), QSize(qRound(logical.width() * screensAt.width()),
+                                                 qRound(logical.height() * screensAt.height())));
+        areas << (work ? monitor & *work : monitor);
+    }
+    const QMargins frame = onX11 ? x11::FrameExtents(window_.internalWinId())
+                                 : window_.windowHandle()->frameMargins() * scale;
+    return {areas, frame};
+}
+
+void TScaleFollower::Ask(bool keepPlace, bool scaleChanged) {
     QWindow* handle = window_.windowHandle();
     const QScreen* screen = window_.screen();
     if (!handle || !screen || !Normal()) return;
     const double scale = screen->devicePixelRatio();
     const QPoint origin = screen->geometry().topLeft();
-    const bool onX11 = x11::Active();
-    // The monitors' areas and the frame, in the screen's pixels.
-    const std::optional<QRect> work = onX11 ? x11::WorkArea() : std::nullopt;
-    QList<QRect> areas;
+    const auto [areas, frame] = Desktop(scale);
     QSize largest;
-    for (const QScreen* each : screen->virtualSiblings()) {
-        const QRect monitor = Inside(onX11 ? each->geometry() : each->availableGeometry(), scale);
-        areas << (work ? monitor & *work : monitor);
-        largest = largest.expandedTo(areas.last().size());
-    }
-    const QMargins frame =
-        onX11 ? x11::FrameExtents(window_.internalWinId()) : handle->frameMargins() * scale;
+    for (const QRect& area : areas)
+        largest = largest.expandedTo(area.size());
     const QSize room = largest.shrunkBy(frame);
     // The size chosen, within the largest area, never below the least.
     const QSize size = size_.boundedTo((QSizeF(room) / scale).toSize()).expandedTo(least_);
@@ -95,7 +110,9 @@ void TScaleFollower::Ask(bool keepPlace) {
     const QPoint at = LogicalPlace(wanted, origin, scale, clientAreas);
 
     const QPoint now = Native(window_.geometry().topLeft(), origin, scale);
-    if (asked_.isEmpty() && now == Native(at, origin, scale) && Native(window_.size(), scale) == wanted.size())
+    // Qt's own reading of the window may still be at the old scale after a change: asked then.
+    if (!scaleChanged && asked_.isEmpty() && now == Native(at, origin, scale) &&
+        Native(window_.size(), scale) == wanted.size())
         return; // it is there
     if (asked_.isEmpty()) ours_ = {now};
     asked_ = wanted.size();
@@ -107,38 +124,57 @@ void TScaleFollower::Ask(bool keepPlace) {
     // step lands on it.
     window_.setBaseSize(size);
     handle->setGeometry(QRect(at, size));
-    // Qt 6.4 repaints only the form itself at a new scale; the controls show stale otherwise.
-    window_.update();
-    for (QWidget* control : window_.findChildren<QWidget*>())
-        control->update();
+    if (qEnvironmentVariableIsSet("PAINT_TRACE_SCALE"))
+        qInfo("asked %d,%d %dx%d at %g (chosen %d,%d %dx%d)", at.x(), at.y(), size.width(),
+              size.height(), scale, place_.x(), place_.y(), size_.width(), size_.height());
 }
 
 void TScaleFollower::Follow() {
     const QScreen* screen = window_.screen();
+    if (qEnvironmentVariableIsSet("PAINT_TRACE_SCALE"))
+        qInfo("follow %g from %g", screen ? screen->devicePixelRatio() : 0, followed_);
     if (!screen || screen->devicePixelRatio() == followed_) return;
     followed_ = screen->devicePixelRatio();
     if (!Normal()) {
         refit_ = true; // the window manager's until restored
         return;
     }
-    Ask(false);
+    Ask(false, true);
+    // Qt 6.4 leaves the backing store at its old size in the screen's pixels, and repaints
+    // only the form itself: the controls would show stale.
+    if (QBackingStore* store = window_.backingStore()) store->resize(window_.size());
+    window_.update();
+    for (QWidget* control : window_.findChildren<QWidget*>())
+        control->update();
 }
 
 void TScaleFollower::Reported() {
     const QScreen* screen = window_.screen();
+    if (qEnvironmentVariableIsSet("PAINT_TRACE_SCALE"))
+        qInfo("reported %d,%d %dx%d at %g (followed %g, state %d)", window_.geometry().x(),
+              window_.geometry().y(), window_.width(), window_.height(),
+              screen ? screen->devicePixelRatio() : 0, followed_, int(window_.windowState()));
     // Read at a scale Qt has taken and not yet told of: at neither scale.
     if (!screen || !Normal() || screen->devicePixelRatio() != followed_) return;
     const double scale = followed_;
     const QRect now(Native(window_.geometry().topLeft(), screen->geometry().topLeft(), scale),
                     Native(window_.size(), scale));
+    // A frame that covers a whole monitor's area is the window manager's maximising, or as
+    // good as: xfwm4 gives the window its maximised size a report or two before it says it is
+    // maximised. Not a size to give the window back at.
     auto choose = [&] {
-        before_ = {place_, size_};
+        const auto [areas, frame] = Desktop(scale);
+        const QRect outer = now.marginsAdded(frame);
+        if (std::any_of(areas.cbegin(), areas.cend(), [&](const QRect& area) {
+                return outer.width() >= area.width() && outer.height() >= area.height();
+            }))
+            return;
         place_ = window_.geometry().topLeft();
         size_ = window_.size().expandedTo(least_);
     };
     if (asked_.isEmpty()) {
         choose();
-        if (window_.size() != size_) Ask(false); // smaller than it can be
+        if (window_.size() != size_) Ask(false, false); // smaller than it can be
         return;
     }
     const bool placeOurs =
@@ -155,16 +191,9 @@ void TScaleFollower::Reported() {
     if (!placeOurs && !keepPlace_) place_ = window_.geometry().topLeft(); // the user's drag
     if (now == lastReport_) return; // refused as before
     lastReport_ = now;
-    Ask(false);
+    Ask(false, false);
 }
 
 void TScaleFollower::StateChanged() {
-    if (!Normal()) {
-        // xfwm4 gives the window its maximised size before it says it is maximised.
-        if (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen) &&
-            before_.second.isValid() && size_ != before_.second && asked_.isEmpty())
-            std::tie(place_, size_) = before_;
-        return;
-    }
-    if (std::exchange(refit_, false)) Ask(true);
+    if (Normal() && std::exchange(refit_, false)) Ask(true, true);
 }

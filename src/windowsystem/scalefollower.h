@@ -39,7 +39,9 @@ public:
     void StateChanged(); // maximised, restored, minimised
 
 private:
-    void Ask(bool keepPlace);
+    void Ask(bool keepPlace, bool scaleChanged);
+    // The monitors' areas for windows and the window's frame, in the screen's pixels.
+    std::pair<QList<QRect>, QMargins> Desktop(double scale) const;
     bool Normal() const;
 
     QWidget& window_;
@@ -55,5 +57,4 @@ private:
     QElapsedTimer askedAt_;
     bool keepPlace_ = false; // reports of other places are the window manager's, not a choice
     QRect lastReport_;       // what the window system last reported while the ask stood
-    std::pair<QPoint, QSize> before_; // the choice before the last report
 };

@@ -63,6 +63,30 @@ std::optional<QRect> WorkArea() {
     return QRect(int(a->at(0)), int(a->at(1)), int(a->at(2)), int(a->at(3)));
 }
 
+void TakeOutSizeSteps(unsigned long window) {
+    xcb_connection_t* connection = Connection();
+    if (!connection) return;
+    constexpr uint32_t kResizeIncrement = 1 << 6, kBaseSize = 1 << 8, kFields = 18;
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, false, xcb_window_t(window),
+                                                XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
+                                                0, kFields),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) < int(kFields * 4))
+        return;
+    uint32_t hints[kFields];
+    std::memcpy(hints, xcb_get_property_value(reply.get()), sizeof hints);
+    const uint32_t* step = hints + 9; // width_inc, height_inc
+    if (!(hints[0] & kResizeIncrement) || (step[0] <= 1 && step[1] <= 1)) return;
+    hints[0] &= ~(kResizeIncrement | kBaseSize);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window),
+                        XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, kFields, hints);
+    xcb_flush(connection);
+}
+
 QSize WindowSize(unsigned long window) {
     xcb_connection_t* connection = Connection();
     if (!connection) return {};

@@ -25,6 +25,13 @@ std::optional<QRect> WorkArea();
 // The window's size as the server has it now.
 QSize WindowSize(unsigned long window);
 
+// Qt announces that the window is sized in steps of one of the desktop's pixels, in the
+// screen's (WM_NORMAL_HINTS' resize increment), and again whenever it writes the hints:
+// steps of two at a scale of 2, where kwin_x11 keeps a maximised window a pixel short of a
+// screen 1039 pixels high below its title bar. The window takes any size; the steps are
+// taken out again each time.
+void TakeOutSizeSteps(unsigned long window);
+
 // The root window's size, which is the whole desktop: every monitor of the X screen.
 QSize DesktopSize();
 

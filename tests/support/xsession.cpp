@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <X11/Xatom.h>
+#include <algorithm>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -127,9 +128,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
         // The child goes with the test, even if the test itself is killed or crashes.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
-        // Unless it is kept in a file, the child's own output would only clutter the test log.
-        const int sink = output.empty() ? open("/dev/null", O_WRONLY)
-                                        : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // Unless it is kept in a file, the child's own output would only clutter the test log;
+        // PAINT_CHILD_LOG=FILE keeps every child's there, one after another, for a developer.
+        const char* log = std::getenv("PAINT_CHILD_LOG");
+        const int sink = !output.empty() ? open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                         : log           ? open(log, O_WRONLY | O_CREAT | O_APPEND, 0600)
+                                         : open("/dev/null", O_WRONLY);
         dup2(sink, STDOUT_FILENO);
         dup2(sink, STDERR_FILENO);
         for (int fd = 3; fd < 1024; ++fd)
@@ -752,6 +756,24 @@ void ProgramWindow::SetMaximised(bool maximised) {
     XSendEvent(display_, DefaultRootWindow(display_), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &message);
     Sync();
+}
+
+bool ProgramWindow::Maximised() const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_WM_STATE", False), 0, 64,
+                           False, XA_ATOM, &type, &format, &count, &left, &data) != Success ||
+        !data)
+        return false;
+    const Atom vertical = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horizontal = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    const bool both = std::find(atoms, atoms + count, vertical) != atoms + count &&
+                      std::find(atoms, atoms + count, horizontal) != atoms + count;
+    XFree(data);
+    return both;
 }
 
 void ProgramWindow::Unmap() {

@@ -206,6 +206,7 @@ public:
     // The window as a window manager or a script may treat it.
     void MoveWindow(QPoint at);
     void SetMaximised(bool maximised); // asks the window manager, as a title bar's button does
+    bool Maximised() const; // the window manager says so (_NET_WM_STATE, both ways)
     void Unmap();
     void Map();
     void Destroy(); // XDestroyWindow, as another program may

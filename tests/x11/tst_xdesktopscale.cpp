@@ -18,15 +18,27 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <variant>
 
 namespace {
 
-// Whether the program still draws: a line chosen with "ciara" and dragged shows.
-bool DrawsALine(ProgramWindow& paint) {
-    paint.Click(kLine);
-    paint.Drag({P(300, 20), P(370, 20)});
-    return paint.WaitFor([](const QImage& i) { return i.pixel(P(370, 20)) == kBlack; });
+// A window point at a scale: the screen's pixel at the middle of the desktop's.
+QPoint Scaled(QPoint at, double scale) {
+    return {int(std::lround((at.x() + 0.5) * scale - 0.5)),
+            int(std::lround((at.y() + 0.5) * scale - 0.5))};
+}
+
+// Whether the program still draws, the window at that scale: a line chosen with "ciara" and
+// dragged shows, and the pencil's stroke too.
+bool DrawsALine(ProgramWindow& paint, double scale = 1) {
+    paint.Click(Scaled(kLine, scale));
+    paint.Drag({Scaled(P(300, 20), scale), Scaled(P(370, 20), scale)});
+    if (!paint.WaitFor([&](const QImage& i) { return i.pixel(Scaled(P(370, 20), scale)) == kBlack; }))
+        return false;
+    paint.Click(Scaled(kPencil, scale));
+    paint.Drag({Scaled(P(300, 60), scale), Scaled(P(335, 60), scale), Scaled(P(370, 60), scale)});
+    return paint.WaitFor([&](const QImage& i) { return i.pixel(Scaled(P(350, 60), scale)) == kBlack; });
 }
 
 // Whether the program's peak memory stays within 100 MiB of what it held when idle.
@@ -154,13 +166,34 @@ QList<Setting> DesktopSettings(int dpi, quint32 dpiSerial) {
             {"Xft/DPI", Dpi(dpi), dpiSerial}};
 }
 
-// Where the whole window goes on a screen of one monitor when its place, 947,155 at scale 1,
-// is scaled: in from the right and the bottom edges as far as it must, never past the
-// top-left corner.
-QPoint ExpectedPlace(const QRect& screen, QSize outer, double scale) {
-    const int x = int(std::lround(947 * scale)), y = int(std::lround(155 * scale));
-    return {std::max(0, std::min(x, screen.width() - outer.width())),
-            std::max(0, std::min(y, screen.height() - outer.height()))};
+// Where the client goes on a screen of one monitor when the client's place it opened at (in
+// the desktop's pixels, which are the screen's at scale 1) is scaled: in from the right and
+// bottom edges as far as the frame must, never past the top-left corner.
+QPoint ExpectedClientPlace(const QRect& screen, QPoint opened, QSize client,
+                           const QMargins& frame, double scale) {
+    const int x = int(std::lround(opened.x() * scale)), y = int(std::lround(opened.y() * scale));
+    return {std::max(frame.left(), std::min(x, screen.width() - frame.right() - client.width())),
+            std::max(frame.top(), std::min(y, screen.height() - frame.bottom() - client.height()))};
+}
+
+// Where a whole window placed at `outer` opens on a screen of one monitor: moved in the least.
+QPoint FittedOn(const QRect& screen, const QRect& outer) {
+    return {std::max(0, std::min(outer.x(), screen.width() - outer.width())),
+            std::max(0, std::min(outer.y(), screen.height() - outer.height()))};
+}
+
+// The client's top-left on the screen.
+QPoint ClientPlace(const ProgramWindow& paint) {
+    return paint.Outer().topLeft() + QPoint(paint.Frame().left(), paint.Frame().top());
+}
+
+// Whether the client is at that place: to the pixel at scale 1; at others within a pixel, as
+// Qt names only some of the screen's pixels by the desktop's (at 1.5, 878 is 1317 and 879 is
+// 1319; at 2, the even ones), and the window keeps to the screen rather than to the nearest.
+// More where the place expected was itself read at such a scale.
+bool AtPlace(QPoint at, QPoint expected, double scale, int slack = 0) {
+    slack += int(std::ceil(scale)) - 1;
+    return std::abs(at.x() - expected.x()) <= slack && std::abs(at.y() - expected.y()) <= slack;
 }
 
 // The client's size at a scale: 401 x 306 of the desktop's pixels, in the screen's, rounded.
@@ -207,10 +240,11 @@ private slots:
     void cleanupTestCase() { screen.reset(); }
 
     // 96 -> 144 -> 192 -> 96 dpi under each window manager: at each step the client is
-    // 401 x 306 at the new scale to the pixel, the whole frame on the screen at the place
-    // scaled and moved in the least, back at 96 where it opened, and (without a window manager)
-    // the picture is what was drawn, drawn larger or smaller. At 1920 x 1080 the place scaled
-    // to 1.5 or 2 is too far right for the window, at 1024 x 768 too far right and, at 2, too low.
+    // 401 x 306 at the new scale to the pixel, at the place it opened at scaled and moved in
+    // the least that keeps the whole frame on the screen, back at 96 where it opened, and
+    // (without a window manager) the picture is what was drawn, drawn larger or smaller. At
+    // 1920 x 1080 the place scaled to 1.5 or 2 is too far right for the window, at 1024 x 768
+    // too far right and, at 2, too low.
     void theWindowFollowsTheDesktopsScale_data() {
         QTest::addColumn<QByteArray>("screenSize");
         QTest::addColumn<QByteArray>("windowManager");
@@ -239,10 +273,11 @@ private slots:
                      "the window manager gave no frame");
         QVERIFY2(WaitUntil([&] {
                      return paint.Outer().topLeft() ==
-                            ExpectedPlace(onScreen, paint.Outer().size(), 1);
+                            FittedOn(onScreen, QRect(QPoint(947, 155), paint.Outer().size()));
                  }),
                  qPrintable("at the start: " + paint.State()));
         const QPoint opened = paint.Outer().topLeft();
+        const QPoint openedClient = ClientPlace(paint);
         // What the window shows is checked without a window manager: with one, clicks this
         // soon after it framed the window are often lost (under each of them here, all the
         // more on a busy machine), and the drawing of a window that stays on the screen is
@@ -260,9 +295,11 @@ private slots:
             QVERIFY(settings.Announce(dpi));
             const QSize expected = ExpectedSize(scale);
             auto placed = [&] {
-                const QRect outer = paint.Outer();
-                return paint.Size() == expected &&
-                       outer.topLeft() == ExpectedPlace(onScreen, outer.size(), scale);
+                return paint.Size() == expected && onScreen.contains(paint.Outer()) &&
+                       AtPlace(ClientPlace(paint),
+                               ExpectedClientPlace(onScreen, openedClient, expected,
+                                                   paint.Frame(), scale),
+                               scale);
             };
             QVERIFY2(WaitUntil(placed, 30000),
                      qPrintable(QString("at %1 dpi: %2").arg(dpi).arg(paint.State())));
@@ -288,18 +325,83 @@ private slots:
         QVERIFY2(DrawsALine(paint), "the program still draws where it shows the picture");
     }
 
-    // Maximised, the window stays maximised through changes of the desktop's scale, the
-    // frame never larger than the screen; restored, it has its size at the new scale, at its
-    // place scaled and fitted.
+    // Maximised, the window stays maximised through changes of the desktop's scale, up and
+    // down, the frame the whole screen and the window manager saying so; restored, the
+    // client has its size at the new scale to the pixel, at the place it opened at scaled and
+    // fitted, and the program draws there.
     void aMaximisedWindowStaysMaximised_data() {
         QTest::addColumn<QByteArray>("windowManager");
-        // Not KWin (kwin_x11): it keeps the maximised window a pixel short at 1.5 or 2 in
-        // some runs, sized in the steps Qt 6.4 announces, which it does not undo when the
-        // steps are taken out.
-        for (const char* manager : {"mutter", "xfwm4", "openbox"})
-            QTest::newRow(manager) << QByteArray(manager);
+        QTest::addColumn<int>("opened");       // in dpi
+        QTest::addColumn<QList<int>>("changes"); // while maximised
+        for (const char* manager : {"mutter", "xfwm4", "kwin_x11", "openbox"}) {
+            QTest::addRow("%s, up: 96 to 144 to 192", manager)
+                << QByteArray(manager) << 96 << QList<int>{144, 192};
+            QTest::addRow("%s, down: 144 to 96", manager)
+                << QByteArray(manager) << 144 << QList<int>{96};
+            QTest::addRow("%s, down: 192 to 144", manager)
+                << QByteArray(manager) << 192 << QList<int>{144};
+            QTest::addRow("%s, round: 96 to 144 to 192 to 96", manager)
+                << QByteArray(manager) << 96 << QList<int>{144, 192, 96};
+        }
     }
     void aMaximisedWindowStaysMaximised() {
+        QFETCH(QByteArray, windowManager);
+        QFETCH(int, opened);
+        QFETCH(QList<int>, changes);
+        VirtualScreen own("1920x1080x24");
+        QVERIFY2(own.ok(), "Xvfb did not start");
+        WindowManager manager(own, windowManager.toStdString());
+        QVERIFY2(manager.ok(), "the window manager did not start (is it installed?)");
+        SettingsManager settings(own, opened);
+        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
+        ProgramWindow paint(own, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        const QRect onScreen(0, 0, 1920, 1080);
+        QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 30000),
+                 "the window manager gave no frame");
+        QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(opened / 96.0); }, 30000),
+                 qPrintable("opened: " + paint.State()));
+        const QPointF openedAt = QPointF(ClientPlace(paint)) / (opened / 96.0);
+        paint.SetMaximised(true);
+        QVERIFY2(WaitUntil([&] { return paint.Outer() == onScreen && paint.Maximised(); }, 30000),
+                 qPrintable("maximised: " + paint.State()));
+        for (const int dpi : changes) {
+            QVERIFY(settings.Announce(dpi));
+            SleepToProveNothingHappens(1500); // what is checked after it did not happen
+            QVERIFY2(
+                paint.Outer() == onScreen && paint.Maximised(),
+                qPrintable(
+                    QString("at %1 dpi, no longer maximised: %2").arg(dpi).arg(paint.State())));
+        }
+        paint.SetMaximised(false);
+        const double scale = changes.last() / 96.0;
+        auto restored = [&] {
+            return paint.Size() == ExpectedSize(scale) && onScreen.contains(paint.Outer()) &&
+                   AtPlace(ClientPlace(paint),
+                           ExpectedClientPlace(onScreen, openedAt.toPoint(), ExpectedSize(scale),
+                                               paint.Frame(), scale),
+                           scale, opened % 96 ? 1 : 0);
+        };
+        QVERIFY2(WaitUntil(restored, 30000),
+                 qPrintable(QString("restored at %1 dpi: %2, its client expected at %3,%4")
+                                .arg(changes.last())
+                                .arg(paint.State())
+                                .arg(openedAt.x() * scale)
+                                .arg(openedAt.y() * scale)));
+        QVERIFY2(!paint.Maximised(), "still maximised");
+        QVERIFY2(paint.CaughtUp(), "the program does not answer");
+        QVERIFY2(DrawsALine(paint, scale), "the program draws where it shows the picture");
+    }
+
+    // The user holds the window by its title bar and moves it while the scale changes: once
+    // let go, the window has its size at the new scale, where it was dropped or moved in the
+    // least, and keeps following later changes.
+    void aChangeDuringAMoveIsFollowedOnceLetGo_data() {
+        QTest::addColumn<QByteArray>("windowManager");
+        for (const char* manager : {"mutter", "xfwm4", "kwin_x11", "openbox"})
+            QTest::newRow(manager) << QByteArray(manager);
+    }
+    void aChangeDuringAMoveIsFollowedOnceLetGo() {
         QFETCH(QByteArray, windowManager);
         VirtualScreen own("1920x1080x24");
         QVERIFY2(own.ok(), "Xvfb did not start");
@@ -312,30 +414,89 @@ private slots:
         const QRect onScreen(0, 0, 1920, 1080);
         QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 30000),
                  "the window manager gave no frame");
-        paint.SetMaximised(true);
-        QVERIFY2(WaitUntil([&] { return paint.Outer() == onScreen; }, 30000),
-                 qPrintable("maximised: " + paint.State()));
-        for (const int dpi : {144, 192}) {
-            QVERIFY(settings.Announce(dpi));
-            SleepToProveNothingHappens(1500); // what is checked after it did not happen
-            QVERIFY2(
-                paint.Outer() == onScreen,
-                qPrintable(
-                    QString("at %1 dpi, no longer maximised: %2").arg(dpi).arg(paint.State())));
-            qInfo("%d dpi, maximised: the frame at %d,%d, the client %d x %d", dpi,
-                  paint.Outer().x(), paint.Outer().y(), paint.Size().width(),
-                  paint.Size().height());
+        QVERIFY2(paint.CaughtUp(), "the program does not answer");
+        // The title bar, held: the middle of the frame's top, left of its buttons.
+        const QRect outer = paint.Outer();
+        QPoint held(outer.x() + outer.width() / 3, outer.y() + paint.Frame().top() / 2);
+        paint.MoveToOnScreen(held);
+        paint.Press(1);
+        for (int i = 0; i < 60; ++i) {
+            held -= QPoint(6, 2);
+            paint.MoveToOnScreen(held);
+            if (i == 10) QVERIFY(settings.Announce(144));
+            QTest::qSleep(10); // the pace of the user's hand, not a wait for the program
         }
-        paint.SetMaximised(false);
-        auto restored = [&] {
-            const QRect outer = paint.Outer();
-            return paint.Size() == ExpectedSize(2) &&
-                   outer.topLeft() == ExpectedPlace(onScreen, outer.size(), 2);
+        paint.Release(1);
+        auto followed = [&](double scale) {
+            return [&, scale] {
+                return paint.Size() == ExpectedSize(scale) && onScreen.contains(paint.Outer());
+            };
         };
-        QVERIFY2(WaitUntil(restored, 30000), qPrintable("restored at 192 dpi: " + paint.State()));
-        qInfo("restored at 192 dpi: the frame at %d,%d, the client %d x %d", paint.Outer().x(),
-              paint.Outer().y(), paint.Size().width(), paint.Size().height());
-        QVERIFY2(onScreen.contains(paint.Outer()), qPrintable(paint.State()));
+        QVERIFY2(WaitUntil(followed(1.5), 30000), qPrintable("let go at 144 dpi: " + paint.State()));
+        for (const int dpi : {96, 192}) {
+            QVERIFY(settings.Announce(dpi));
+            QVERIFY2(WaitUntil(followed(dpi / 96.0), 30000),
+                     qPrintable(QString("then at %1 dpi: %2").arg(dpi).arg(paint.State())));
+        }
+        QVERIFY2(paint.CaughtUp(), "the program does not answer");
+        QVERIFY2(DrawsALine(paint, 2), "the program draws where it shows the picture");
+    }
+
+    // The user moved the window: a change of scale keeps it where the user put it, at the
+    // new scale, where it fits there.
+    void theUsersOwnPlaceIsKept_data() {
+        QTest::addColumn<QByteArray>("windowManager");
+        for (const char* manager : {"", "mutter", "xfwm4", "kwin_x11", "openbox"})
+            QTest::newRow(*manager ? manager : "no window manager") << QByteArray(manager);
+    }
+    void theUsersOwnPlaceIsKept() {
+        QFETCH(QByteArray, windowManager);
+        VirtualScreen own("1920x1080x24");
+        QVERIFY2(own.ok(), "Xvfb did not start");
+        std::optional<WindowManager> manager;
+        if (!windowManager.isEmpty()) {
+            manager.emplace(own, windowManager.toStdString());
+            QVERIFY2(manager->ok(), "the window manager did not start (is it installed?)");
+        }
+        SettingsManager settings(own, 96);
+        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
+        ProgramWindow paint(own, PAINT_EXECUTABLE);
+        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        if (manager)
+            QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 30000),
+                     "the window manager gave no frame");
+        QVERIFY2(paint.CaughtUp(), "the program does not answer");
+        // By its title bar, as a user moves it; with no window manager, as a script would.
+        const QPoint opened = paint.Outer().topLeft(), by(708 - 947, 295 - 155);
+        if (manager) {
+            QPoint held = opened + QPoint(paint.Outer().width() / 3, paint.Frame().top() / 2);
+            paint.MoveToOnScreen(held);
+            paint.Press(1);
+            for (int i = 1; i <= 10; ++i)
+                paint.MoveToOnScreen(held + by * i / 10);
+            paint.Release(1);
+        } else {
+            paint.MoveWindow(opened + by);
+        }
+        QVERIFY2(WaitUntil([&] { return paint.Outer().topLeft() == opened + by; }, 30000),
+                 qPrintable("moved: " + paint.State()));
+        QVERIFY2(paint.CaughtUp(), "the program does not answer");
+        const QPoint movedTo = ClientPlace(paint);
+        const QRect onScreen(0, 0, 1920, 1080);
+        for (const int dpi : {144, 96}) {
+            const double scale = dpi / 96.0;
+            QVERIFY(settings.Announce(dpi));
+            auto kept = [&] {
+                return paint.Size() == ExpectedSize(scale) && onScreen.contains(paint.Outer()) &&
+                       AtPlace(ClientPlace(paint),
+                               ExpectedClientPlace(onScreen, movedTo, ExpectedSize(scale),
+                                                   paint.Frame(), scale),
+                               scale);
+            };
+            QVERIFY2(WaitUntil(kept, 30000),
+                     qPrintable(QString("at %1 dpi: %2").arg(dpi).arg(paint.State())));
+        }
+        QCOMPARE(ClientPlace(paint), movedTo);
     }
 
     // The desktop's scale changed while the program runs, to an absurd value (100,000 dpi, as
@@ -519,30 +680,53 @@ private slots:
                  qPrintable(QString("at %1 dpi, once idle: %2").arg(to).arg(paint.State())));
     }
 
-    // The scale changed 200 times, 96 and 192 in turn, 10 ms apart: the window ends at the
-    // last, to the pixel.
+    // The scale changed 500 times in a row, 144 and 96 in turn, 18 to 28 ms apart (as a user
+    // dragging the desktop's scale slider back and forth), under each window manager: the
+    // window ends at the last scale, to the pixel, the whole frame on the screen, neither
+    // maximised nor full screen, and the program draws.
+    void manyChangesInARowEndAtTheLast_data() {
+        QTest::addColumn<QByteArray>("windowManager");
+        QTest::addColumn<int>("last");
+        for (const char* manager : {"", "mutter", "xfwm4", "kwin_x11", "openbox"})
+            for (const int last : {144, 192})
+                QTest::addRow("%s, ending at %d dpi", *manager ? manager : "no window manager",
+                              last)
+                    << QByteArray(manager) << last;
+    }
     void manyChangesInARowEndAtTheLast() {
+        QFETCH(QByteArray, windowManager);
+        QFETCH(int, last);
         VirtualScreen own("1920x1080x24");
         QVERIFY2(own.ok(), "Xvfb did not start");
+        std::optional<WindowManager> manager;
+        if (!windowManager.isEmpty()) {
+            manager.emplace(own, windowManager.toStdString());
+            QVERIFY2(manager->ok(), "the window manager did not start (is it installed?)");
+        }
         SettingsManager settings(own, 96);
         QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
         ProgramWindow paint(own, PAINT_EXECUTABLE);
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
-        for (int i = 1; i <= 200; ++i) {
-            QVERIFY(settings.Announce(i % 2 ? 192 : 96));
-            QTest::qSleep(10); // the pace of the changes, not a wait for the program
+        if (manager)
+            QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 30000),
+                     "the window manager gave no frame");
+        std::mt19937 pace(last); // the same pace every run
+        for (int i = 1; i <= 500; ++i) {
+            QVERIFY(settings.Announce(i % 2 ? 144 : 96));
+            QTest::qSleep(18 + int(pace() % 11)); // the pace of the changes, not a wait
         }
-        QVERIFY(settings.Announce(192));
-        QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
+        QVERIFY(settings.Announce(last));
+        const double scale = last / 96.0;
         const QRect onScreen(0, 0, 1920, 1080);
-        QVERIFY2(WaitUntil(
-                     [&] {
-                         return paint.Size() == QSize(802, 612) &&
-                                paint.Outer().topLeft() ==
-                                    ExpectedPlace(onScreen, paint.Outer().size(), 2);
-                     },
-                     10000),
-                 qPrintable(paint.State()));
+        auto ended = [&] {
+            return paint.Size() == ExpectedSize(scale) && onScreen.contains(paint.Outer()) &&
+                   !paint.Maximised();
+        };
+        QVERIFY2(WaitUntil(ended, 30000), qPrintable(paint.State()));
+        QVERIFY2(paint.AwaitIdle(30000), "the program is still busy");
+        QVERIFY2(ended(), qPrintable("once idle: " + paint.State()));
+        QVERIFY2(paint.CaughtUp(), "the program does not answer");
+        QVERIFY2(DrawsALine(paint, scale), "the program draws where it shows the picture");
     }
 };
 
