@@ -57,7 +57,8 @@ void TScaleFollower::Fit() {
 void TScaleFollower::Framed(QPoint placed, const QMargins& frame) {
     asked_ = {}; // what was asked before is asked again with the frame
     place_ = placed + QPoint(frame.left(), frame.top());
-    Ask(false, false);
+    // It opened where the first fit put it; that is the place kept from now on.
+    if (const std::optional<QPoint> at = Ask(false, false)) place_ = *at;
 }
 
 std::pair<QList<QRect>, QMargins> TScaleFollower::Desktop(double scale) const {
@@ -90,10 +91,10 @@ std::pair<QList<QRect>, QMargins> TScaleFollower::Desktop(double scale) const {
     return {areas, frame};
 }
 
-void TScaleFollower::Ask(bool keepPlace, bool scaleChanged) {
+std::optional<QPoint> TScaleFollower::Ask(bool keepPlace, bool scaleChanged) {
     QWindow* handle = window_.windowHandle();
     const QScreen* screen = window_.screen();
-    if (!handle || !screen || !Normal()) return;
+    if (!handle || !screen || !Normal()) return std::nullopt;
     const double scale = screen->devicePixelRatio();
     const QPoint origin = screen->geometry().topLeft();
     const auto [areas, frame] = Desktop(scale);
@@ -113,7 +114,7 @@ void TScaleFollower::Ask(bool keepPlace, bool scaleChanged) {
     // Qt's own reading of the window may still be at the old scale after a change: asked then.
     if (!scaleChanged && asked_.isEmpty() && now == Native(at, origin, scale) &&
         Native(window_.size(), scale) == wanted.size())
-        return; // it is there
+        return at; // it is there
     if (asked_.isEmpty()) ours_ = {now};
     asked_ = wanted.size();
     ours_ << Native(at, origin, scale);
@@ -127,6 +128,7 @@ void TScaleFollower::Ask(bool keepPlace, bool scaleChanged) {
     if (qEnvironmentVariableIsSet("PAINT_TRACE_SCALE"))
         qInfo("asked %d,%d %dx%d at %g (chosen %d,%d %dx%d)", at.x(), at.y(), size.width(),
               size.height(), scale, place_.x(), place_.y(), size_.width(), size_.height());
+    return at;
 }
 
 void TScaleFollower::Follow() {

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <optional>
 #include <utility>
 
 class QWidget;
@@ -39,7 +40,8 @@ public:
     void StateChanged(); // maximised, restored, minimised
 
 private:
-    void Ask(bool keepPlace, bool scaleChanged);
+    // Returns the place asked for, in the desktop's pixels, or where the window is already.
+    std::optional<QPoint> Ask(bool keepPlace, bool scaleChanged);
     // The monitors' areas for windows and the window's frame, in the screen's pixels.
     std::pair<QList<QRect>, QMargins> Desktop(double scale) const;
     bool Normal() const;

@@ -29,16 +29,36 @@ QPoint Scaled(QPoint at, double scale) {
             int(std::lround((at.y() + 0.5) * scale - 0.5))};
 }
 
+// A click and a drag, each step waited for: a window manager that has just let go of the
+// window or restored it may hold the pointer for a moment (a click to focus), and the X
+// server then hands the program a release with the next move's place, off the button.
+void Press(ProgramWindow& paint, const QList<QPoint>& path) {
+    paint.MoveTo(path.first());
+    paint.CaughtUp();
+    paint.Press(1);
+    paint.CaughtUp();
+    for (const QPoint& at : path)
+        paint.MoveTo(at);
+    paint.CaughtUp();
+    paint.Release(1);
+    paint.CaughtUp();
+}
+
 // Whether the program still draws, the window at that scale: a line chosen with "ciara" and
 // dragged shows, and the pencil's stroke too.
 bool DrawsALine(ProgramWindow& paint, double scale = 1) {
-    paint.Click(Scaled(kLine, scale));
-    paint.Drag({Scaled(P(300, 20), scale), Scaled(P(370, 20), scale)});
-    if (!paint.WaitFor([&](const QImage& i) { return i.pixel(Scaled(P(370, 20), scale)) == kBlack; }))
+    Press(paint, {Scaled(kLine, scale)});
+    Press(paint, {Scaled(P(300, 20), scale), Scaled(P(370, 20), scale)});
+    if (!paint.WaitFor([&](const QImage& i) { return i.pixel(Scaled(P(370, 20), scale)) == kBlack; })) {
+        qWarning("the screen as it was: %s", qPrintable(paint.SaveShot("draws-line")));
         return false;
-    paint.Click(Scaled(kPencil, scale));
-    paint.Drag({Scaled(P(300, 60), scale), Scaled(P(335, 60), scale), Scaled(P(370, 60), scale)});
-    return paint.WaitFor([&](const QImage& i) { return i.pixel(Scaled(P(350, 60), scale)) == kBlack; });
+    }
+    Press(paint, {Scaled(kPencil, scale)});
+    Press(paint, {Scaled(P(300, 60), scale), Scaled(P(335, 60), scale), Scaled(P(370, 60), scale)});
+    if (paint.WaitFor([&](const QImage& i) { return i.pixel(Scaled(P(350, 60), scale)) == kBlack; }))
+        return true;
+    qWarning("the screen as it was: %s", qPrintable(paint.SaveShot("draws")));
+    return false;
 }
 
 // Whether the program's peak memory stays within 100 MiB of what it held when idle.
@@ -472,8 +492,10 @@ private slots:
             QPoint held = opened + QPoint(paint.Outer().width() / 3, paint.Frame().top() / 2);
             paint.MoveToOnScreen(held);
             paint.Press(1);
-            for (int i = 1; i <= 10; ++i)
-                paint.MoveToOnScreen(held + by * i / 10);
+            for (int i = 1; i <= 20; ++i) {
+                paint.MoveToOnScreen(held + by * i / 20);
+                QTest::qSleep(10); // the pace of the user's hand, not a wait for the program
+            }
             paint.Release(1);
         } else {
             paint.MoveWindow(opened + by);
