@@ -162,14 +162,14 @@ private slots:
     }
 
     // The text box is placed over the box dragged only when the finger is lifted.
-    void textBox_data() {
+    void aTextBoxIsPlacedOnlyWhenTheFingerIsLifted_data() {
         QTest::addColumn<End>("end");
         QTest::addColumn<bool>("shown");
         QTest::newRow("lifted") << End::Lifted << true;
         QTest::newRow("taken back in the window") << End::TakenBackInWindow << false;
         QTest::newRow("taken back anywhere") << End::TakenBackAnywhere << false;
     }
-    void textBox() {
+    void aTextBoxIsPlacedOnlyWhenTheFingerIsLifted() {
         QFETCH(End, end);
         QFETCH(bool, shown);
         FormDriver driver;
