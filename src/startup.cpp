@@ -98,11 +98,11 @@ const QtOption* QtOptionNamed(const char* argument) {
 }
 
 // Whether the Qt option at argv[i] has its value: "=value" in the argument itself, or a next
-// argument that is not an option of its own; an empty one is none.
+// argument that is not an option of its own; an empty one is none. (-h, --help and --version
+// never get here: they are answered first, wherever they stand.)
 bool HasValue(int i, int argc, char** argv) {
     if (const char* equals = std::strchr(argv[i], '=')) return equals[1] != '\0';
-    return i + 1 < argc && argv[i + 1][0] != '\0' && !QtOptionNamed(argv[i + 1]) &&
-           !IsOneOf(argv[i + 1], {"-h", "--help", "--version"});
+    return i + 1 < argc && argv[i + 1][0] != '\0' && !QtOptionNamed(argv[i + 1]);
 }
 
 void RefuseWith(const char* message, const char* argument) {

@@ -30,7 +30,7 @@ dpkg-deb -x "$deb" "$work/root"
 root=$work/root
 
 # One id, lower case as AppStream has it, names the desktop entry, the AppStream data, the
-# icons and what they launch (the Wayland app id follows it too: tst_weston).
+# icons and what they launch (the Wayland app id follows it too: tst_wayland).
 [ "$id" = "${id,,}" ] || fail "the id $id has upper-case letters"
 grep -q "<id>$id</id>" "$root/usr/share/metainfo/$id.metainfo.xml" || fail "the AppStream id is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \

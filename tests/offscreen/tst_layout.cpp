@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(form.maximumSize(), form.screen()->virtualSize());
     }
 
-    void controls_data() {
+    void eachControlOpensWithItsKindPlaceAndCaption_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QRect>("bounds");
@@ -92,7 +92,7 @@ private slots:
         row("TrackBar1", "TTrackBar", {0, 32, 25, 240});
         row("ToggleBox8", "TToggleBox", {104, 0, 50, 33}, "ciara");
     }
-    void controls() {
+    void eachControlOpensWithItsKindPlaceAndCaption() {
         QFETCH(QString, name);
         QFETCH(QString, kind);
         QFETCH(QRect, bounds);
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(witness.receiver, QString("Memo1"));
     }
 
-    void startState() {
+    void itOpensWhiteWithNothingChosenAndTheFocusOnClear() {
         FormDriver driver;
         TForm1& form = driver.form();
         QCOMPARE(driver.Bitmap().size(), QSize(377, 244));
@@ -208,7 +208,7 @@ private slots:
 
     // 1 at the top, 20 at the bottom: a click on the lower part of the groove steps
     // towards 20, the keys move by 1 and 2, and it never leaves 1 to 20.
-    void trackBar_data() {
+    void keysMoveTheTrackBarWithinOneToTwenty_data() {
         QTest::addColumn<QList<Qt::Key>>("keys");
         QTest::addColumn<int>("position");
         QTest::newRow("Down") << QList<Qt::Key>{Qt::Key_Down} << 2;
@@ -222,7 +222,7 @@ private slots:
         QTest::newRow("Left at the top") << QList<Qt::Key>{Qt::Key_Left} << 1;
         QTest::newRow("Right at the bottom") << QList<Qt::Key>{Qt::Key_End, Qt::Key_Right} << 20;
     }
-    void trackBar() {
+    void keysMoveTheTrackBarWithinOneToTwenty() {
         QFETCH(QList<Qt::Key>, keys);
         QFETCH(int, position);
         FormDriver driver;

@@ -3,6 +3,7 @@
 #include "support/formdriver.h"
 #include "support/testmain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -20,6 +21,13 @@ protected:
         return false;
     }
 };
+
+// Whether the box scrolls: Qt's text box scrolls a drag on a timer of the box's own, which it
+// stops when the drag ends (QPlainTextEdit's autoScrollTimer, Qt 6.4). With the timer gone no
+// tick can come; the row that goes on scrolling checks that the timer is there while it does.
+bool Scrolling(QWidget* box) {
+    return !QAbstractEventDispatcher::instance()->registeredTimers(box).isEmpty();
+}
 
 enum class Loss {
     None,
@@ -64,6 +72,7 @@ private slots:
         TickCounter counter;
         form.Memo1->installEventFilter(&counter);
         QTRY_VERIFY2(counter.ticks > 0, "dragged out of the box, it scrolls");
+        QVERIFY(Scrolling(form.Memo1));
 
         QWidget other;
         switch (loss) {
@@ -99,10 +108,14 @@ private slots:
             break;
         }
         }
-        QTest::qWait(50); // a tick already due may still come
-        counter.ticks = 0;
-        QTest::qWait(400);
-        QCOMPARE(counter.ticks > 0, scrolls);
+        if (scrolls) {
+            counter.ticks = 0;
+            QTRY_VERIFY2(counter.ticks > 0, "the drag goes on: it scrolls on");
+            QVERIFY(Scrolling(form.Memo1));
+        } else {
+            // The drag has ended once the box's timer is gone: no tick can come after that.
+            QTRY_VERIFY2(!Scrolling(form.Memo1), "the drag was lost, and the box scrolls on");
+        }
         if (loss == Loss::WindowUnexposed) QVERIFY(form.isActiveWindow()); // and still is
         if (loss == Loss::None) QTest::mouseRelease(driver.window(), Qt::LeftButton, {}, below);
     }

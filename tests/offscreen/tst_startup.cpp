@@ -108,6 +108,10 @@ private slots:
         QTest::newRow("-h") << QStringList{"-h"} << "Usage: paint";
         QTest::newRow("--version") << QStringList{"--version"} << "paint " PAINT_VERSION;
         QTest::newRow("--version after another") << QStringList{"x", "--version"} << "paint ";
+        // Answered even where it stands as an option's value.
+        QTest::newRow("-h after -style") << QStringList{"-style", "-h"} << "Usage: paint";
+        QTest::newRow("--version after -qwindowtitle")
+            << QStringList{"-qwindowtitle", "--version"} << "paint " PAINT_VERSION;
     }
     void informationOnStandardOutput() {
         QFETCH(QStringList, arguments);
@@ -167,6 +171,13 @@ private slots:
             QTest::addRow("-style=, empty%s", where)
                 << QStringList{"-style="} << environment
                 << "paint: the option \"-style=\" needs a value (see paint --help)";
+            // An empty argument is no value, given apart as given with "=".
+            QTest::addRow("-style and an empty argument%s", where)
+                << QStringList{"-style", ""} << environment
+                << "paint: the option \"-style\" needs a value (see paint --help)";
+            QTest::addRow("-qwindowtitle and an empty argument, then -reverse%s", where)
+                << QStringList{"-qwindowtitle", "", "-reverse"} << environment
+                << "paint: the option \"-qwindowtitle\" needs a value (see paint --help)";
             // Qt takes "=value" for -style, -stylesheet and -qmljsdebugger only.
             QTest::addRow("-platform=xcb%s", where)
                 << QStringList{"-platform=xcb"} << environment

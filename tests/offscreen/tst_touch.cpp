@@ -5,6 +5,7 @@
 #include "support/pixels.h"
 #include "support/testmain.h"
 
+#include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTest>
 #include <QWindow>
@@ -124,15 +125,51 @@ private slots:
         QCOMPARE(driver.Count(kBlack), black + 101);
     }
 
+    // A touch taken back ends the press it began: a release that comes to the picture later
+    // without a press of its own places no figure and no text box from where the finger went
+    // down. Such a release is sent straight to the picture, as tst_drawing's
+    // releaseWithoutAnyPressDoesNothing sends one: through the window Qt 6.4 hands a release
+    // only to the widget that had its press (or grabs the mouse), but a popup that swallowed a
+    // press can leave its release to the picture.
+    void aReleaseAfterATouchTakenBackPlacesNothing_data() {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<End>("end");
+        for (const auto& [name, tool] : {std::pair{"line", "ToggleBox8"},
+                                         {"rectangle", "ToggleBox2"},
+                                         {"ellipse", "ToggleBox3"},
+                                         {"text box", "ToggleBox4"}}) {
+            QTest::addRow("%s, taken back in the window", name) << tool << End::TakenBackInWindow;
+            QTest::addRow("%s, taken back anywhere", name) << tool << End::TakenBackAnywhere;
+        }
+    }
+    void aReleaseAfterATouchTakenBackPlacesNothing() {
+        QFETCH(QString, tool);
+        QFETCH(End, end);
+        FormDriver driver;
+        driver.Click(driver.form().findChild<TToggleBox*>(tool));
+        Finger finger(driver);
+        finger.Drag({{10, 10}, {60, 60}}, end);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(200, 150), QPointF(200, 150),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(driver.form().Image1, &release);
+        QCOMPARE(driver.Count(kWhite), kPicture);
+        QVERIFY(!driver.form().Memo1->isVisible());
+        // The mouse's own drag is taken as ever.
+        driver.Drag({{100, 100}, {300, 200}});
+        const bool textBox = tool == "ToggleBox4";
+        QCOMPARE(driver.form().Memo1->isVisible(), textBox);
+        if (!textBox) QCOMPARE(driver.Pixel(200, 150), kBlack); // the middle of each figure
+    }
+
     // The text box is placed over the box dragged only when the finger is lifted.
-    void textBox_data() {
+    void aTextBoxIsPlacedOnlyWhenTheFingerIsLifted_data() {
         QTest::addColumn<End>("end");
         QTest::addColumn<bool>("shown");
         QTest::newRow("lifted") << End::Lifted << true;
         QTest::newRow("taken back in the window") << End::TakenBackInWindow << false;
         QTest::newRow("taken back anywhere") << End::TakenBackAnywhere << false;
     }
-    void textBox() {
+    void aTextBoxIsPlacedOnlyWhenTheFingerIsLifted() {
         QFETCH(End, end);
         QFETCH(bool, shown);
         FormDriver driver;

@@ -39,7 +39,7 @@ private slots:
 
     // Each tool with real drags; colours chosen with real clicks on pero, vypln and the
     // swatches (0: none chosen).
-    void toolsAndColours_data() {
+    void eachToolDrawsInTheChosenColours_data() {
         QTest::addColumn<QPoint>("tool");
         QTest::addColumn<int>("penSwatch");
         QTest::addColumn<int>("fillSwatch");
@@ -68,7 +68,7 @@ private slots:
             << kEllipse << 0 << 0 << QList<QPoint>{P(100, 50), P(300, 200)}
             << QList<QPoint>{P(100, 125)} << kBlack << QList<QPoint>{P(200, 125)} << kBlack;
     }
-    void toolsAndColours() {
+    void eachToolDrawsInTheChosenColours() {
         QFETCH(QPoint, tool);
         QFETCH(int, penSwatch);
         QFETCH(int, fillSwatch);

@@ -36,7 +36,7 @@ class TestXScaling : public QObject {
     Q_OBJECT
 
 private slots:
-    void scaledScreen_data() {
+    void eachPicturePixelShowsAsOneBlockOnAScaledScreen_data() {
         QTest::addColumn<double>("scale");
         QTest::addColumn<QByteArray>("dpi"); // Xft.dpi, or empty for QT_SCALE_FACTOR
         QTest::addColumn<bool>("wayland");   // on weston, its output at the scale
@@ -46,7 +46,7 @@ private slots:
         QTest::newRow("Xft.dpi: 120") << 1.25 << QByteArray("120") << false;
         QTest::newRow("weston --scale=2") << 2.0 << QByteArray() << true;
     }
-    void scaledScreen() {
+    void eachPicturePixelShowsAsOneBlockOnAScaledScreen() {
         QFETCH(double, scale);
         QFETCH(QByteArray, dpi);
         QFETCH(bool, wayland);

@@ -344,7 +344,9 @@ QString ReplayLines(const Actions& actions, const QString& name, const QString& 
     const QByteArray text = actions.join(' ').toLatin1() + '\n';
     const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                          out.write(text) == text.size() && out.flush();
-    const QString run = QString(" %1 'storm:%2'").arg(QCoreApplication::applicationFilePath(), row);
+    const QString run = QString(" %1 '%2:%3'")
+                            .arg(QCoreApplication::applicationFilePath(),
+                                 QString::fromLatin1(QTest::currentTestFunction()), row);
     QString lines;
     if (text.size() <= 4096)
         lines += "PAINT_STORM_REPLAY=\"" + actions.join(' ') + "\"" + run + "\n";
@@ -364,7 +366,7 @@ int EnvNumber(const char* name, int otherwise) {
 class TestXStorm : public QObject {
     Q_OBJECT
 private slots:
-    void storm_data() {
+    void theProgramWithstandsAStorm_data() {
         QTest::addColumn<bool>("selectionOwned");
         QTest::addColumn<bool>("hostileOwners");
         QTest::addColumn<quint64>("seed");     // of the storm, unless PAINT_STORM_SEED says
@@ -390,7 +392,7 @@ private slots:
             << false << false << quint64(0)
             << QString("M@297,16 P1 R1 M@361,54 P2 M@20,16 P1 M@236,292 R1 R2");
     }
-    void storm() {
+    void theProgramWithstandsAStorm() {
         QFETCH(bool, selectionOwned);
         QFETCH(bool, hostileOwners);
         QFETCH(quint64, seed);

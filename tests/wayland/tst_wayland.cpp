@@ -46,7 +46,7 @@ WaylandTraffic CountTraffic(const QByteArray& trace) {
     return seen;
 }
 
-class TestWeston : public QObject {
+class TestWayland : public QObject {
     Q_OBJECT
 
     std::unique_ptr<VirtualScreen> screen;
@@ -339,5 +339,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWeston)
-#include "tst_weston.moc"
+QTEST_GUILESS_MAIN(TestWayland)
+#include "tst_wayland.moc"
