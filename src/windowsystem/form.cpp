@@ -61,6 +61,7 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
             const qreal scale = devicePixelRatioF();
             windowHandle()->resize(int(std::floor(bounded.width() / scale)),
                                    int(std::floor(bounded.height() / scale)));
+            if (follower_) follower_->FitOnNextReport();
         }
         return true;
     }
@@ -98,7 +99,9 @@ void TForm::showEvent(QShowEvent* event) {
     desktop_ = x11::DesktopSize();
     connect(handle, &QWindow::screenChanged, this, &TForm::FollowScreen);
     FollowScreen(handle->screen());
-    follower_->Fit(); // a geometry option may have given another size or place
+    // A geometry option may have given another size or place; fitted once the window is
+    // shown, which comes after this event (an ask before it gives way to Qt's own).
+    QMetaObject::invokeMethod(follower_, &TScaleFollower::Fit, Qt::QueuedConnection);
 }
 
 void TForm::FollowScreen(QScreen* screen) {

@@ -16,14 +16,14 @@ QRect MovedInto(QRect outer, const QRect& area) {
     return outer;
 }
 
+} // namespace
+
 bool OnAreas(const QRect& outer, const QList<QRect>& areas) {
     QRegion off(outer);
     for (const QRect& area : areas)
         off -= area;
     return off.isEmpty();
 }
-
-} // namespace
 
 QPoint FittedPlace(const QRect& outer, const QList<QRect>& areas) {
     if (areas.isEmpty() || OnAreas(outer, areas)) return outer.topLeft();

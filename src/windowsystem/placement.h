@@ -5,6 +5,9 @@
 #include <QPoint>
 #include <QRect>
 
+// Whether every part of the rectangle lies on one area or another.
+bool OnAreas(const QRect& outer, const QList<QRect>& areas);
+
 // Where a window goes, frame and all: `outer` is the whole window where it was placed, the
 // areas are the monitors' available areas. It stays where it is if every part of it lies on
 // one area or another; otherwise it moves the least distance that makes it fit on one of

@@ -57,8 +57,25 @@ void TScaleFollower::Fit() {
 void TScaleFollower::Framed(QPoint placed, const QMargins& frame) {
     asked_ = {}; // what was asked before is asked again with the frame
     place_ = placed + QPoint(frame.left(), frame.top());
+    if (Maximising()) return; // framed as it is maximised: fitted once restored
     // It opened where the first fit put it; that is the place kept from now on.
     if (const std::optional<QPoint> at = Ask(false, false)) place_ = *at;
+}
+
+// A frame that covers a whole monitor's area is the window manager's maximising, or as good
+// as: xfwm4 gives the window its maximised size a report or two before it says it is
+// maximised. Not a size to give the window back at, nor one to ask away from: asking for a
+// geometry ends the maximised state.
+bool TScaleFollower::Maximising() const {
+    const QScreen* screen = window_.screen();
+    // With no window manager (no frame) nobody maximises it: a size a geometry option asked.
+    if (!screen || window_.windowHandle()->frameMargins().isNull()) return false;
+    const double scale = screen->devicePixelRatio();
+    const auto [areas, frame] = Desktop(scale);
+    const QSize outer = Native(window_.size(), scale).grownBy(frame);
+    return std::any_of(areas.cbegin(), areas.cend(), [&](const QRect& area) {
+        return outer.width() >= area.width() && outer.height() >= area.height();
+    });
 }
 
 std::pair<QList<QRect>, QMargins> TScaleFollower::Desktop(double scale) const {
@@ -125,16 +142,11 @@ std::optional<QPoint> TScaleFollower::Ask(bool keepPlace, bool scaleChanged) {
     // step lands on it.
     window_.setBaseSize(size);
     handle->setGeometry(QRect(at, size));
-    if (qEnvironmentVariableIsSet("PAINT_TRACE_SCALE"))
-        qInfo("asked %d,%d %dx%d at %g (chosen %d,%d %dx%d)", at.x(), at.y(), size.width(),
-              size.height(), scale, place_.x(), place_.y(), size_.width(), size_.height());
     return at;
 }
 
 void TScaleFollower::Follow() {
     const QScreen* screen = window_.screen();
-    if (qEnvironmentVariableIsSet("PAINT_TRACE_SCALE"))
-        qInfo("follow %g from %g", screen ? screen->devicePixelRatio() : 0, followed_);
     if (!screen || screen->devicePixelRatio() == followed_) return;
     followed_ = screen->devicePixelRatio();
     if (!Normal()) {
@@ -152,31 +164,30 @@ void TScaleFollower::Follow() {
 
 void TScaleFollower::Reported() {
     const QScreen* screen = window_.screen();
-    if (qEnvironmentVariableIsSet("PAINT_TRACE_SCALE"))
-        qInfo("reported %d,%d %dx%d at %g (followed %g, state %d)", window_.geometry().x(),
-              window_.geometry().y(), window_.width(), window_.height(),
-              screen ? screen->devicePixelRatio() : 0, followed_, int(window_.windowState()));
     // Read at a scale Qt has taken and not yet told of: at neither scale.
     if (!screen || !Normal() || screen->devicePixelRatio() != followed_) return;
     const double scale = followed_;
     const QRect now(Native(window_.geometry().topLeft(), screen->geometry().topLeft(), scale),
                     Native(window_.size(), scale));
-    // A frame that covers a whole monitor's area is the window manager's maximising, or as
-    // good as: xfwm4 gives the window its maximised size a report or two before it says it is
-    // maximised. Not a size to give the window back at.
+    if (Maximising() && !fitNext_) { // a size beyond the screen held back is not maximised
+        asked_ = {};
+        ours_.clear();
+        return;
+    }
     auto choose = [&] {
-        const auto [areas, frame] = Desktop(scale);
-        const QRect outer = now.marginsAdded(frame);
-        if (std::any_of(areas.cbegin(), areas.cend(), [&](const QRect& area) {
-                return outer.width() >= area.width() && outer.height() >= area.height();
-            }))
-            return;
         place_ = window_.geometry().topLeft();
         size_ = window_.size().expandedTo(least_);
     };
     if (asked_.isEmpty()) {
         choose();
-        if (window_.size() != size_) Ask(false, false); // smaller than it can be
+        // Smaller than it can be, held back from a size beyond the screen (it keeps its place
+        // then), or put off the screens with no window manager to bring it back (a geometry
+        // option may do either).
+        const bool unmanaged = window_.windowHandle()->frameMargins().isNull();
+        const auto [areas, frame] = Desktop(scale);
+        if (window_.size() != size_ || std::exchange(fitNext_, false) ||
+            (unmanaged && !OnAreas(now.marginsAdded(frame), areas)))
+            Ask(false, false);
         return;
     }
     const bool placeOurs =

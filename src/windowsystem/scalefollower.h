@@ -38,6 +38,7 @@ public:
     void Follow();       // the desktop's scale may have changed
     void Reported();     // the window system moved or resized the window
     void StateChanged(); // maximised, restored, minimised
+    void FitOnNextReport() { fitNext_ = true; } // held back from a size beyond the screen
 
 private:
     // Returns the place asked for, in the desktop's pixels, or where the window is already.
@@ -45,6 +46,7 @@ private:
     // The monitors' areas for windows and the window's frame, in the screen's pixels.
     std::pair<QList<QRect>, QMargins> Desktop(double scale) const;
     bool Normal() const;
+    bool Maximising() const;
 
     QWidget& window_;
     const QSize least_;
@@ -52,6 +54,7 @@ private:
     QPoint place_;     // the client's top-left, in the desktop's pixels
     QSize size_;       // the client's size, likewise
     bool refit_ = false; // scale changed while maximised: refit once restored
+    bool fitNext_ = false;
     // The last ask, until the window system has given it, in the screen's pixels: each client
     // top-left asked or left behind since, and when it was asked.
     QSize asked_;

@@ -562,13 +562,13 @@ void ProgramWindow::AwaitWhitePicture() {
     }
 }
 
-ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::string& program,
+ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::vector<std::string>& command,
                              const std::vector<std::string>& environment,
                              const std::string& output) {
     if (!OpenScreen(screen)) return;
     std::vector<std::string> env{"DISPLAY=" + screen.display(), "QT_QPA_PLATFORM=xcb"};
     env.insert(env.end(), environment.begin(), environment.end());
-    program_ = ChildProcess({program}, env, -1, output);
+    program_ = ChildProcess(command, env, -1, output);
     if (!Await([&] { return (window_ = FindTopLevel(display_, "Form1")) != 0; })) {
         error_ = "the program showed no window titled Form1";
         return;

@@ -161,6 +161,10 @@ class ProgramWindow {
 public:
     // The program's own output goes to the output file, where one is named.
     ProgramWindow(const VirtualScreen& screen, const std::string& program,
+                  const std::vector<std::string>& environment = {}, const std::string& output = {})
+        : ProgramWindow(screen, std::vector<std::string>{program}, environment, output) {}
+    // The same with arguments: the program and what follows it on its command line.
+    ProgramWindow(const VirtualScreen& screen, const std::vector<std::string>& command,
                   const std::vector<std::string>& environment = {}, const std::string& output = {});
     // The program as a client of the compositor, its output written to the output file. Its
     // window is found on the compositor's output by what it shows; the calls that treat the

@@ -123,6 +123,52 @@ private slots:
     }
     void cleanupTestCase() { screen.reset(); }
 
+    // Qt's geometry options may ask for any size and place: the window opens at no less than
+    // its size as designed, the whole of it on the screen, moved there the least.
+    void aGeometryOptionKeepsTheWindowWholeOnTheScreen_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("windowManager");
+        QTest::addColumn<QPoint>("at"); // the frame's top-left, with no window manager
+        for (const char* manager : {"", "openbox"}) {
+            const QByteArray wm(manager);
+            const char* name = *manager ? manager : "no window manager";
+            QTest::addRow("-geometry 0x0, %s", name)
+                << QStringList{"-geometry", "0x0"} << wm << QPoint(947, 155);
+            QTest::addRow("-qwindowgeometry 1x1+0+0, %s", name)
+                << QStringList{"-qwindowgeometry", "1x1+0+0"} << wm << QPoint(0, 0);
+            QTest::addRow("-geometry 99999x99999+-5+-5, %s", name)
+                << QStringList{"-geometry", "99999x99999+-5+-5"} << wm << QPoint(0, 0);
+            QTest::addRow("-geometry 401x306+3000+2000, %s", name)
+                << QStringList{"-geometry", "401x306+3000+2000"} << wm
+                << QPoint(2400 - 401, 1400 - 306);
+        }
+    }
+    void aGeometryOptionKeepsTheWindowWholeOnTheScreen() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, windowManager);
+        QFETCH(QPoint, at);
+        ownScreen = std::make_unique<VirtualScreen>("2400x1400x24");
+        QVERIFY2(ownScreen->ok(), "Xvfb did not start");
+        if (!windowManager.isEmpty()) {
+            ownManager = std::make_unique<WindowManager>(*ownScreen, windowManager.toStdString());
+            QVERIFY2(ownManager->ok(), "the window manager did not start (is it installed?)");
+        }
+        std::vector<std::string> command{PAINT_EXECUTABLE};
+        for (const QString& argument : arguments)
+            command.push_back(argument.toStdString());
+        paint = std::make_unique<ProgramWindow>(*ownScreen, command);
+        QVERIFY2(paint->ok(), qPrintable(paint->error()));
+        const QRect onScreen(0, 0, 2400, 1400);
+        auto whole = [&] {
+            const QSize size = paint->Size();
+            return size.width() >= 401 && size.height() >= 306 &&
+                   onScreen.contains(paint->Outer()) &&
+                   (!windowManager.isEmpty() || paint->Outer().topLeft() == at);
+        };
+        QVERIFY2(WaitUntil(whole, 30000), qPrintable(paint->State()));
+        QVERIFY2(paint->CaughtUp() && whole(), qPrintable("once caught up: " + paint->State()));
+    }
+
     void windowOpensAtItsPlaceWithAWhitePicture() {
         const QString failed = Open();
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -236,7 +282,8 @@ private slots:
         QTest::addColumn<QSize>("requested");
         QTest::addColumn<QSize>("held");
         QTest::newRow("the largest X allows") << 1 << QSize(32767, 32767) << QSize(2400, 1400);
-        QTest::newRow("too wide only") << 1 << QSize(5000, 300) << QSize(2400, 300);
+        // Never lower than the window as designed, 306 high.
+        QTest::newRow("too wide only") << 1 << QSize(5000, 300) << QSize(2400, 306);
         QTest::newRow("the whole screen") << 1 << QSize(2400, 1400) << QSize(2400, 1400);
         QTest::newRow("scale 2, the largest X allows")
             << 2 << QSize(32767, 32767) << QSize(2400, 1400);
@@ -291,9 +338,10 @@ private slots:
         EXPECT_PIXEL(*paint, P(370, 20), kBlack, "the program still draws");
     }
 
-    // Given a size beyond the screen, the program asks the window manager once for the
-    // largest it may have, and does nothing at the size it was given: Qt does not hear of
-    // it (a program behind with its events would make a backing store of it first).
+    // Given a size beyond the screen, the program asks the window manager for the largest it
+    // may have, and does nothing at the size it was given: Qt does not hear of it (a program
+    // behind with its events would make a backing store of it first). Once at that size it
+    // may ask once more, for a place where the whole of it is on the screen; nothing else.
     void aSizeBeyondTheScreenIsAskedBackOnce_data() {
         QTest::addColumn<QSize>("requested");
         QTest::newRow("the largest X allows") << QSize(32767, 32767);
@@ -313,7 +361,9 @@ private slots:
         QVERIFY2(paint->CaughtUp(), "the program does not answer");
         asked += manager.Grant();
         const QSize largest = requested.boundedTo({2400, 1400});
-        QCOMPARE(asked, QList<QSize>{largest});
+        QVERIFY2(!asked.isEmpty() && asked.size() <= 2, qPrintable(QString("%1 asks").arg(asked.size())));
+        for (const QSize& size : asked)
+            QCOMPARE(size, largest);
         QCOMPARE(paint->Size(), largest);
     }
 };
