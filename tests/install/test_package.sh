@@ -53,7 +53,7 @@ deb=$(ls "$a"/build/*.deb)
 [ "$(basename "$deb")" = paint_1.0_amd64.deb ] || fail "cpack made $(basename "$deb"), not paint_1.0_amd64.deb"
 if ! cmp "$deb" "$b/build/paint_1.0_amd64.deb"; then
     for clone in "$a" "$b"; do dpkg-deb -R "$clone/build/paint_1.0_amd64.deb" "$clone.unpacked"; done
-    diff -r "$a.unpacked" "$b.unpacked" | head -5 >&2 || true
+    diff -rq "$a.unpacked" "$b.unpacked" | head -5 >&2 || true
     fail "the packages of two clones of the same source differ"
 fi
 # Installing from the build folder takes the same files, with no more built than the program.
