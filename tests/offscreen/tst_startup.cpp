@@ -260,6 +260,15 @@ private slots:
         QVERIFY2(!run.err.contains("paint:"), qPrintable(run.err));
     }
 
+    // What is said on standard error while the application object is made (where libxcb
+    // would write an X server's refusal) is held back only until it is made: with
+    // QT_DEBUG_PLUGINS, Qt's word that it looks at the platform plugin it loads then.
+    void whatIsSaidWhileStartingIsPassedOn() {
+        const Run run = Start({"-platform", "offscreen"}, {"QT_DEBUG_PLUGINS=1"}, 1500);
+        QCOMPARE(run.status, -2); // the window opened and the program kept running
+        QVERIFY2(run.err.contains("/platforms/libqoffscreen.so"), qPrintable(run.err.left(2000)));
+    }
+
     // A scale asked for in the environment that is no number, or beyond any the window
     // can be shown at, is refused as an argument not ours is, with or without a display;
     // a sensible one is taken.
