@@ -110,7 +110,8 @@ const QtOption* QtOptionNamed(const char* argument) {
 // The Qt option an argument names with "=value" where Qt takes the value only as the next
 // argument ("-platform=xcb"); nothing for any other argument.
 const QtOption* QtOptionWithEquals(const char* argument) {
-    if (argument[0] != '-' || QtOptionNamed(argument) || !std::strchr(argument, '=')) return nullptr;
+    if (argument[0] != '-' || QtOptionNamed(argument) || !std::strchr(argument, '='))
+        return nullptr;
     const std::string name(argument, std::strchr(argument, '=') - argument);
     const QtOption* option = QtOptionNamed(name.c_str());
     return option && option->takesValue ? option : nullptr;
@@ -171,8 +172,8 @@ std::optional<int> RejectValue(const QtOption& option, const char* value) {
                           .arg(given, QStyleFactory::keys().join(QStringLiteral(", "))));
         return 2;
     }
-    if (QFile sheet(given); std::strcmp(option.name, "stylesheet") == 0 &&
-                            !sheet.open(QIODevice::ReadOnly)) {
+    if (QFile sheet(given);
+        std::strcmp(option.name, "stylesheet") == 0 && !sheet.open(QIODevice::ReadOnly)) {
         Print(stderr, Tr(QT_TRANSLATE_NOOP("paint", "paint: cannot read the style sheet \"%1\" "
                                                     "named with -stylesheet; name a file that is "
                                                     "there and readable, or leave the option "
@@ -281,8 +282,9 @@ XFailure TcpProbe(const char* host, int display) {
     const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
     XFailure failure = XFailure::Unreachable;
     for (const addrinfo* address = found; address; address = address->ai_next) {
-        const int fd = socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK |
-                                                      SOCK_CLOEXEC, address->ai_protocol);
+        const int fd =
+            socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                   address->ai_protocol);
         if (fd < 0) continue;
         int error = connect(fd, address->ai_addr, address->ai_addrlen) == 0 ? 0 : errno;
         if (error == EINPROGRESS) {
@@ -407,11 +409,11 @@ QString FirstMatch(const QString& text, const char* pattern) {
                          "run paint inside a desktop session, or under Xvfb with xvfb-run -a "
                          "paint"));
         else if (why.failure == XFailure::Refused)
-            line = Tr(QT_TRANSLATE_NOOP("paint",
-                                        "paint: the display \"%1\" refused the connection "
-                                        "(\"%2\"); check that XAUTHORITY names a file that "
-                                        "holds the display's key (see xauth list)"))
-                       .arg(name, why.reason);
+            line =
+                Tr(QT_TRANSLATE_NOOP("paint", "paint: the display \"%1\" refused the connection "
+                                              "(\"%2\"); check that XAUTHORITY names a file that "
+                                              "holds the display's key (see xauth list)"))
+                    .arg(name, why.reason);
         else if (why.failure == XFailure::NoneThere)
             line = Tr(QT_TRANSLATE_NOOP("paint", "paint: cannot open the display \"%1\": no X "
                                                  "server answers there; run paint inside a "
@@ -505,7 +507,8 @@ std::optional<int> AnswerInformationRequest(int argc, char** argv) {
 std::optional<int> RejectArgumentsNotOurs(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QtOption* option = QtOptionNamed(argv[i]);
-        if (!option) return QtOptionWithEquals(argv[i]) ? RefuseEqualsForm(argv[i]) : Refuse(argv[i]);
+        if (!option)
+            return QtOptionWithEquals(argv[i]) ? RefuseEqualsForm(argv[i]) : Refuse(argv[i]);
         if (!option->takesValue) continue;
         if (!HasValue(i, argc, argv)) return RefuseMissingValue(argv[i]);
         const char* equals = std::strchr(argv[i], '=');

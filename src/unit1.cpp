@@ -32,8 +32,8 @@ struct ControlRow {
 
 // Names and help are marked for translation (in context TForm1); the captions, which are
 // the buttons' names too, are Slovak words in every language.
-const char kSwatchHelp[] =
-    QT_TRANSLATE_NOOP("TForm1", ": sets the pen colour, the fill colour or both, as pero and vypln are set");
+const char kSwatchHelp[] = QT_TRANSLATE_NOOP(
+    "TForm1", ": sets the pen colour, the fill colour or both, as pero and vypln are set");
 
 // The window's controls in creation order, in client coordinates. Where controls overlap,
 // a later one lies above an earlier one: the picture covers the top two rows of the

@@ -196,13 +196,13 @@ private slots:
             QTest::addRow("-style with no such style%s", where)
                 << QStringList{"-style", "nonexistent"} << environment
                 << "paint: cannot use the style \"nonexistent\" named with -style; name one "
-                   "that is installed (" + QStyleFactory::keys().join(", ") +
-                       "), or leave the option out";
+                   "that is installed (" +
+                       QStyleFactory::keys().join(", ") + "), or leave the option out";
             QTest::addRow("-style= with no such style%s", where)
                 << QStringList{"-style=windows9x"} << environment
                 << "paint: cannot use the style \"windows9x\" named with -style; name one that "
-                   "is installed (" + QStyleFactory::keys().join(", ") +
-                       "), or leave the option out";
+                   "is installed (" +
+                       QStyleFactory::keys().join(", ") + "), or leave the option out";
             QTest::addRow("-stylesheet with no such file%s", where)
                 << QStringList{"-stylesheet", "/nonexistent"} << environment
                 << "paint: cannot read the style sheet \"/nonexistent\" named with "
@@ -246,12 +246,11 @@ private slots:
             "-platform", "offscreen", "-qmljsdebugger", "x", "-qdevel", "-widgetcount"};
         QTest::newRow("-qwindowgeometry with a value that begins with a dash")
             << QStringList{"-platform", "offscreen", "-qwindowgeometry", "-0-0"};
-        QTest::newRow("-stylesheet=, -session, -platformtheme")
-            << QStringList{"-platform", "offscreen", "-stylesheet=" + styleSheet(), "-session",
-                           "x",         "-platformtheme", "none"};
-        QTest::newRow("-stylesheet, -style in capitals")
-            << QStringList{"-platform", "offscreen", "-stylesheet", styleSheet(), "-style",
-                           "FUSION"};
+        QTest::newRow("-stylesheet=, -session, -platformtheme") << QStringList{
+            "-platform",      "offscreen", "-stylesheet=" + styleSheet(), "-session", "x",
+            "-platformtheme", "none"};
+        QTest::newRow("-stylesheet, -style in capitals") << QStringList{
+            "-platform", "offscreen", "-stylesheet", styleSheet(), "-style", "FUSION"};
     }
     void qtsOwnOptionsAreTaken() {
         QFETCH(QStringList, arguments);
@@ -319,8 +318,7 @@ private slots:
                                          << QStringList{} << QStringList{"no display", "xvfb-run"};
         QTest::newRow("DISPLAY that points at nothing")
             << QStringList{"DISPLAY=:4093", "QT_QPA_PLATFORM"} << QStringList{}
-            << QStringList{"\":4093\"", "no X server answers there", "desktop session",
-                           "xvfb-run"};
+            << QStringList{"\":4093\"", "no X server answers there", "desktop session", "xvfb-run"};
         QTest::newRow("-display that points at nothing")
             << QStringList{"DISPLAY", "QT_QPA_PLATFORM"} << QStringList{"-display", ":4092"}
             << QStringList{"\":4092\"", "no X server answers there", "xvfb-run"};
