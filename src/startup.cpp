@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#ifdef PAINT_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace {
 
@@ -242,6 +246,11 @@ void HoldStandardError() {
         if (heldError.saved >= 0) close(heldError.saved);
         heldError = {};
     }
+#ifdef PAINT_SANITIZED
+    // A sanitizer's report, which ends the program, goes where it can be read meanwhile.
+    if (heldError.saved >= 0)
+        __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t(heldError.saved)));
+#endif
 }
 
 // Standard error back as it was; what was held is passed on, or dropped where the program
@@ -250,6 +259,9 @@ void ReleaseStandardError(bool passOn) {
     if (heldError.held < 0) return;
     std::fflush(stderr);
     dup2(heldError.saved, STDERR_FILENO);
+#ifdef PAINT_SANITIZED
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t(STDERR_FILENO)));
+#endif
     close(heldError.saved);
     char buffer[4096];
     ssize_t size;
