@@ -62,8 +62,8 @@ DESTDIR=$work/installed cmake --install "$b/build" >"$work/install.log" 2>&1 ||
 diff <(cd "$work/installed/usr/local" && find . -type f | sort) \
     <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr|.|' | sort) ||
     fail "cmake --install and the package install other files"
-# Every file's time is the last commit's, where the source is a git checkout.
-commit=$(git -C "$source" log -1 --format=%ct)
+# Every file's time is the last commit's (of the clone, the one that was built).
+commit=$(git -C "$a" log -1 --format=%ct)
 stamp=$(date -u -d "@$commit" '+%Y-%m-%d %H:%M')
 dpkg-deb --fsys-tarfile "$deb" | tar -tv --utc | grep -v " $stamp " | head -3 | grep . &&
     fail "files in the package are not dated $stamp, the last commit's time"
