@@ -19,7 +19,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <netdb.h>
-#include <poll.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -253,6 +252,14 @@ void HoldStandardError() {
 #endif
 }
 
+// What was written to standard error while it was held, from this offset on; read through an
+// opening of the file's own, which leaves the writers' offset where it is.
+QByteArray HeldSince(qint64 at) {
+    QFile held(QStringLiteral("/proc/self/fd/%1").arg(heldError.held));
+    if (heldError.held < 0 || !held.open(QIODevice::ReadOnly) || !held.seek(at)) return {};
+    return held.readAll();
+}
+
 // Standard error back as it was; what was held is passed on, or dropped where the program
 // ends with a line of its own.
 void ReleaseStandardError(bool passOn) {
@@ -263,11 +270,12 @@ void ReleaseStandardError(bool passOn) {
     __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t(STDERR_FILENO)));
 #endif
     close(heldError.saved);
-    char buffer[4096];
-    ssize_t size;
-    for (off_t at = 0; passOn && (size = pread(heldError.held, buffer, sizeof buffer, at)) > 0;
-         at += size)
-        if (write(STDERR_FILENO, buffer, size_t(size)) != size) break;
+    if (passOn) {
+        const QByteArray held = HeldSince(0);
+        for (qsizetype at = 0, size; at < held.size(); at += size)
+            if ((size = write(STDERR_FILENO, held.constData() + at, size_t(held.size() - at))) <= 0)
+                break;
+    }
     close(heldError.held);
     heldError = {};
 }
@@ -295,18 +303,12 @@ XFailure TcpProbe(const char* host, int display) {
     XFailure failure = XFailure::Unreachable;
     for (const addrinfo* address = found; address; address = address->ai_next) {
         const int fd =
-            socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                   address->ai_protocol);
+            socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
         if (fd < 0) continue;
-        int error = connect(fd, address->ai_addr, address->ai_addrlen) == 0 ? 0 : errno;
-        if (error == EINPROGRESS) {
-            pollfd writable{fd, POLLOUT, 0};
-            socklen_t length = sizeof error;
-            error = poll(&writable, 1, 3000) == 1 &&
-                            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0
-                        ? error
-                        : ETIMEDOUT;
-        }
+        // Linux gives up a connect(2) that has had no answer for the send timeout.
+        const timeval wait{3, 0};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        const int error = connect(fd, address->ai_addr, address->ai_addrlen) == 0 ? 0 : errno;
         close(fd);
         if (error == 0) return XFailure::Unknown;
         if (error == ECONNREFUSED) failure = XFailure::NoneThere;
@@ -318,16 +320,12 @@ XDiagnosis DiagnoseXDisplay(const QString& display) {
     const QByteArray name = display.toLocal8Bit();
     XDiagnosis diagnosis;
     // A connection of our own, with what libxcb writes meanwhile kept apart.
-    const off_t before = heldError.held >= 0 ? lseek(heldError.held, 0, SEEK_END) : -1;
+    const qint64 before = heldError.held >= 0 ? HeldSince(0).size() : -1;
     xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
     const bool answers = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     if (answers) return diagnosis;
-    if (before >= 0) {
-        QByteArray written(4096, '\0');
-        const ssize_t size = pread(heldError.held, written.data(), size_t(written.size()), before);
-        diagnosis.reason = QString::fromLocal8Bit(written.left(qMax<ssize_t>(size, 0))).trimmed();
-    }
+    if (before >= 0) diagnosis.reason = QString::fromLocal8Bit(HeldSince(before)).trimmed();
     if (!diagnosis.reason.isEmpty()) {
         diagnosis.failure = XFailure::Refused;
         return diagnosis;
