@@ -8,6 +8,7 @@ set -euo pipefail
 id=$1
 source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
+# KEEP_WORK=1 keeps the clones, their builds and logs (in the folder mktemp made) to look at.
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -28,8 +29,8 @@ git -C "$a" reset -q --hard
 # cores, as reprotest (reproducible-builds.org) varies them.
 b=$work/another/folder/paint-clone
 (umask 0002 && git clone -q "$a" "$b")
-then=$(($(date +%s) - 111600))
-find "$b" -path "$b/.git" -prune -o -exec touch -h -d "@$then" {} +
+earlier=$(($(date +%s) - 111600))
+find "$b" -path "$b/.git" -prune -o -exec touch -h -d "@$earlier" {} +
 
 # scripts/run's build (of the program alone), then `cd build && cpack`, as the README has it.
 # Any SOURCE_DATE_EPOCH of the caller's is left out: the package takes the last commit's time.
