@@ -3,25 +3,38 @@
 #include "application.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QStyleFactory>
 #include <QTranslator>
 #include <X11/Xlib.h>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <netdb.h>
 #include <string>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
+#ifdef PAINT_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace {
 
 const char kUsage[] = QT_TRANSLATE_NOOP(
     "paint", "Usage: paint [OPTION]...\n"
-             "A small drawing program: a 377 by 244 picture to draw on with a pencil, lines,\n"
-             "filled rectangles and ellipses, a text box, an eraser and seven colours.\n"
-             "Nothing is loaded or saved.\n"
+             "A small drawing program: on a 377 by 244 pixel picture you draw freehand with\n"
+             "a pencil, or draw lines, filled rectangles and filled ellipses; there are also\n"
+             "a text box, an eraser and seven colours. Nothing is loaded or saved.\n"
              "\n"
              "  -h, --help     show this help and exit\n"
              "      --version  show the version and exit\n"
@@ -97,6 +110,16 @@ const QtOption* QtOptionNamed(const char* argument) {
     return nullptr;
 }
 
+// The Qt option an argument names with "=value" where Qt takes the value only as the next
+// argument ("-platform=xcb"); nothing for any other argument.
+const QtOption* QtOptionWithEquals(const char* argument) {
+    if (argument[0] != '-' || QtOptionNamed(argument) || !std::strchr(argument, '='))
+        return nullptr;
+    const std::string name(argument, std::strchr(argument, '=') - argument);
+    const QtOption* option = QtOptionNamed(name.c_str());
+    return option && option->takesValue ? option : nullptr;
+}
+
 // Whether the Qt option at argv[i] has its value: "=value" in the argument itself, or a next
 // argument that is not an option of its own; an empty one is none. (-h, --help and --version
 // never get here: they are answered first, wherever they stand.)
@@ -125,6 +148,43 @@ int RefuseMissingValue(const char* argument) {
         QT_TRANSLATE_NOOP("paint", "paint: the option \"%1\" needs a value (see paint --help)\n"),
         argument);
     return 2;
+}
+
+// "-platform=xcb": Qt takes it for an argument of the program's, and leaves it in argv.
+int RefuseEqualsForm(const char* argument) {
+    const char* equals = std::strchr(argument, '=');
+    if (equals[1] == '\0') return RefuseMissingValue(argument);
+    const QString option = QString::fromLocal8Bit(argument, equals - argument);
+    Print(stderr, Tr(QT_TRANSLATE_NOOP("paint", "paint: Qt's option \"%1\" takes its value as the "
+                                                "next argument: %1 %2 (see paint --help)\n"))
+                      .arg(option, QString::fromLocal8Bit(equals + 1)));
+    return 2;
+}
+
+// A value Qt would pass over with a warning of its own, in English, and open the window as if
+// it had not been given (Qt 6.4.2's QApplication: "invalid style override 'NAME' passed,
+// ignoring it", QCss::Parser's "Failed to load file"): refused as the platform's is, in the
+// user's language. QStyleFactory knows the styles without an application object.
+std::optional<int> RejectValue(const QtOption& option, const char* value) {
+    const QString given = QString::fromLocal8Bit(value);
+    if (std::strcmp(option.name, "style") == 0 &&
+        !QStyleFactory::keys().contains(given, Qt::CaseInsensitive)) {
+        Print(stderr, Tr(QT_TRANSLATE_NOOP("paint", "paint: cannot use the style \"%1\" named "
+                                                    "with -style; name one that is installed "
+                                                    "(%2), or leave the option out\n"))
+                          .arg(given, QStyleFactory::keys().join(QStringLiteral(", "))));
+        return 2;
+    }
+    if (QFile sheet(given);
+        std::strcmp(option.name, "stylesheet") == 0 && !sheet.open(QIODevice::ReadOnly)) {
+        Print(stderr, Tr(QT_TRANSLATE_NOOP("paint", "paint: cannot read the style sheet \"%1\" "
+                                                    "named with -stylesheet; name a file that is "
+                                                    "there and readable, or leave the option "
+                                                    "out\n"))
+                          .arg(given));
+        return 2;
+    }
+    return std::nullopt;
 }
 
 // The value of the Qt option named on the command line (-platform NAME, -display DISPLAY), if
@@ -166,6 +226,125 @@ bool XServerAnswers(const QString& display) {
     return answers;
 }
 
+// Standard error while the application object is made, held in a file of its own: libxcb
+// writes an X server's refusal there itself ("Authorization required, but no authorization
+// protocol specified" and a blank line, before Qt's own failure), which the one line that
+// explains the failure says instead. What else is written there meanwhile is passed on after.
+struct HeldStandardError {
+    int held = -1;  // where standard error goes meanwhile
+    int saved = -1; // standard error itself
+};
+HeldStandardError heldError;
+
+void HoldStandardError() {
+    std::fflush(stderr);
+    heldError.held = memfd_create("paint-stderr", MFD_CLOEXEC);
+    heldError.saved = heldError.held < 0 ? -1 : fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (heldError.saved < 0 || dup2(heldError.held, STDERR_FILENO) < 0) {
+        if (heldError.held >= 0) close(heldError.held);
+        if (heldError.saved >= 0) close(heldError.saved);
+        heldError = {};
+    }
+#ifdef PAINT_SANITIZED
+    // A sanitizer's report, which ends the program, goes where it can be read meanwhile.
+    if (heldError.saved >= 0)
+        __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t(heldError.saved)));
+#endif
+}
+
+// What was written to standard error while it was held, from this offset on; read through an
+// opening of the file's own, which leaves the writers' offset where it is.
+QByteArray HeldSince(qint64 at) {
+    QFile held(QStringLiteral("/proc/self/fd/%1").arg(heldError.held));
+    if (heldError.held < 0 || !held.open(QIODevice::ReadOnly) || !held.seek(at)) return {};
+    return held.readAll();
+}
+
+// Standard error back as it was; what was held is passed on, or dropped where the program
+// ends with a line of its own.
+void ReleaseStandardError(bool passOn) {
+    if (heldError.held < 0) return;
+    std::fflush(stderr);
+    dup2(heldError.saved, STDERR_FILENO);
+#ifdef PAINT_SANITIZED
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t(STDERR_FILENO)));
+#endif
+    close(heldError.saved);
+    if (passOn) {
+        const QByteArray held = HeldSince(0);
+        for (qsizetype at = 0, size; at < held.size(); at += size)
+            if ((size = write(STDERR_FILENO, held.constData() + at, size_t(held.size() - at))) <= 0)
+                break;
+    }
+    close(heldError.held);
+    heldError = {};
+}
+
+// Why an X display cannot be had, as far as can be told from outside: its X server refused
+// (libxcb writes the reason it gives on standard error, and xcb_connect fails as it does for
+// a server that is not there), nothing answers at its socket or port, or its host is not
+// known or does not answer. An X server that answers now has no reason to give.
+enum class XFailure { Unknown, Refused, NoneThere, Unreachable };
+struct XDiagnosis {
+    XFailure failure = XFailure::Unknown;
+    QString reason; // the server's, when it refused
+    QString host;   // the one that cannot be reached
+};
+
+// A TCP connection to the host's X port: made, refused (nothing listens), or neither (no
+// route, no answer within a few seconds, no such host).
+XFailure TcpProbe(const char* host, int display) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(6000 + display);
+    if (getaddrinfo(host, port.c_str(), &hints, &found) != 0) return XFailure::Unreachable;
+    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
+    XFailure failure = XFailure::Unreachable;
+    for (const addrinfo* address = found; address; address = address->ai_next) {
+        const int fd =
+            socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+        if (fd < 0) continue;
+        // Linux gives up a connect(2) that has had no answer for the send timeout.
+        const timeval wait{3, 0};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        const int error = connect(fd, address->ai_addr, address->ai_addrlen) == 0 ? 0 : errno;
+        close(fd);
+        if (error == 0) return XFailure::Unknown;
+        if (error == ECONNREFUSED) failure = XFailure::NoneThere;
+    }
+    return failure;
+}
+
+XDiagnosis DiagnoseXDisplay(const QString& display) {
+    const QByteArray name = display.toLocal8Bit();
+    XDiagnosis diagnosis;
+    // A connection of our own, with what libxcb writes meanwhile kept apart.
+    const qint64 before = heldError.held >= 0 ? HeldSince(0).size() : -1;
+    xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (answers) return diagnosis;
+    if (before >= 0) diagnosis.reason = QString::fromLocal8Bit(HeldSince(before)).trimmed();
+    if (!diagnosis.reason.isEmpty()) {
+        diagnosis.failure = XFailure::Refused;
+        return diagnosis;
+    }
+    char* host = nullptr;
+    int number = 0;
+    if (!xcb_parse_display(name.constData(), &host, &number, nullptr)) return diagnosis;
+    const std::unique_ptr<char, decltype(&std::free)> hostName(host, std::free);
+    // A local display's socket (abstract, or in /tmp/.X11-unix) has nobody listening there, or
+    // is not there: libxcb has tried both.
+    if (host[0] == '\0' || std::strcmp(host, "unix") == 0 || name.startsWith('/')) {
+        diagnosis.failure = XFailure::NoneThere;
+        return diagnosis;
+    }
+    diagnosis.failure = TcpProbe(host, number);
+    diagnosis.host = QString::fromLocal8Bit(host);
+    return diagnosis;
+}
+
 // The connection to the X server broke: one line that says so instead of Qt's, and the end,
 // at once (Qt would end the program too, after Xlib's own lines). Before the window is up,
 // there is no drawing to lose.
@@ -177,6 +356,7 @@ struct DisplayLoss {
 DisplayLoss* displayLoss = nullptr;
 
 [[noreturn]] void ExplainDisplayLostAndExit(bool windowUp) {
+    ReleaseStandardError(false);
     const QString display = XDisplayName(displayLoss ? displayLoss->displayArgument : "");
     Print(
         stderr,
@@ -232,21 +412,38 @@ QString FirstMatch(const QString& text, const char* pattern) {
     if (seen.noDisplay) {
         const QString name =
             seen.display.isEmpty() ? QString::fromLocal8Bit(qgetenv("DISPLAY")) : seen.display;
-        line =
-            name.isEmpty()
-                ? Tr(QT_TRANSLATE_NOOP(
-                      "paint",
-                      "paint: there is no display to open the window on (DISPLAY is not set); "
-                      "run paint inside a desktop session, or under Xvfb with xvfb-run -a paint"))
-                : Tr(QT_TRANSLATE_NOOP(
-                         "paint",
-                         "paint: cannot open the display \"%1\"; run paint inside a desktop "
-                         "session, or under Xvfb with xvfb-run -a paint"))
-                      .arg(name);
+        const XDiagnosis why = name.isEmpty() ? XDiagnosis{} : DiagnoseXDisplay(name);
+        if (name.isEmpty())
+            line = Tr(QT_TRANSLATE_NOOP(
+                "paint", "paint: there is no display to open the window on (DISPLAY is not set); "
+                         "run paint inside a desktop session, or under Xvfb with xvfb-run -a "
+                         "paint"));
+        else if (why.failure == XFailure::Refused)
+            line =
+                Tr(QT_TRANSLATE_NOOP("paint", "paint: the display \"%1\" refused the connection "
+                                              "(\"%2\"); check that XAUTHORITY names a file that "
+                                              "holds the display's key (see xauth list)"))
+                    .arg(name, why.reason);
+        else if (why.failure == XFailure::NoneThere)
+            line = Tr(QT_TRANSLATE_NOOP("paint", "paint: cannot open the display \"%1\": no X "
+                                                 "server answers there; run paint inside a "
+                                                 "desktop session, or under Xvfb with xvfb-run "
+                                                 "-a paint"))
+                       .arg(name);
+        else if (why.failure == XFailure::Unreachable)
+            line = Tr(QT_TRANSLATE_NOOP("paint", "paint: cannot open the display \"%1\": its "
+                                                 "host \"%2\" is not known or does not answer; "
+                                                 "check the display's name"))
+                       .arg(name, why.host);
+        else
+            line = Tr(QT_TRANSLATE_NOOP("paint", "paint: cannot open the display \"%1\"; run "
+                                                 "paint inside a desktop session, or under Xvfb "
+                                                 "with xvfb-run -a paint"))
+                       .arg(name);
     } else if (seen.noCompositor && seen.platform.startsWith(QLatin1String("wayland"))) {
         line = Tr(QT_TRANSLATE_NOOP("paint",
                                     "paint: no Wayland compositor answers at the socket \"%1\"; "
-                                    "start paint from the desktop session, or open it on X11 "
+                                    "run paint inside a desktop session, or open it on X11 "
                                     "with -platform xcb"))
                    .arg(WaylandSocket());
     } else if (seen.platform == QLatin1String("xcb") &&
@@ -275,6 +472,7 @@ QString FirstMatch(const QString& text, const char* pattern) {
                             "name one that is installed%2, or leave the option out"))
                          .arg(platform, installed);
     }
+    ReleaseStandardError(false);
     Print(stderr, line + '\n');
     std::_Exit(EXIT_FAILURE); // the half-made application object must not be torn down
 }
@@ -319,10 +517,13 @@ std::optional<int> AnswerInformationRequest(int argc, char** argv) {
 std::optional<int> RejectArgumentsNotOurs(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QtOption* option = QtOptionNamed(argv[i]);
-        if (!option) return Refuse(argv[i]);
+        if (!option)
+            return QtOptionWithEquals(argv[i]) ? RefuseEqualsForm(argv[i]) : Refuse(argv[i]);
         if (!option->takesValue) continue;
         if (!HasValue(i, argc, argv)) return RefuseMissingValue(argv[i]);
-        if (!std::strchr(argv[i], '=')) ++i; // the value follows
+        const char* equals = std::strchr(argv[i], '=');
+        if (const auto status = RejectValue(*option, equals ? equals + 1 : argv[++i]))
+            return status;
     }
     return std::nullopt;
 }
@@ -345,9 +546,11 @@ DisplayFailureExplainer::DisplayFailureExplainer(int argc, char** argv) {
     watching->platformArgument = OptionValue(argc, argv, "platform");
     watching->displayArgument = OptionValue(argc, argv, "display");
     watching->previous = qInstallMessageHandler(Watch);
+    HoldStandardError();
 }
 
 DisplayFailureExplainer::~DisplayFailureExplainer() {
+    ReleaseStandardError(true);
     qInstallMessageHandler(watching->previous);
     for (const auto& [type, text] : watching->held)
         qt_message_output(type, QMessageLogContext(), text);

@@ -9,9 +9,11 @@
 // program should end there, nothing when it should go on to open its window.
 std::optional<int> AnswerInformationRequest(int argc, char** argv);
 
-// Arguments that are neither ours (answered above) nor Qt's own options, checked before the
-// application object is made, which needs a display: such an argument is refused the same
-// with or without one. Returns the exit status to end with, or nothing when all are known.
+// Arguments that are neither ours (answered above) nor Qt's own options, and values of Qt's
+// options that Qt would pass over (a style it does not have, a style sheet it cannot read),
+// checked before the application object is made, which needs a display: such an argument is
+// refused the same with or without one. Returns the exit status to end with, or nothing when
+// all are known.
 std::optional<int> RejectArgumentsNotOurs(int argc, char** argv);
 
 // Arguments the application object left after taking Qt's own options (one whose value is
@@ -21,7 +23,8 @@ std::optional<int> RejectLeftoverArguments(int argc, char** argv);
 
 // While this lives, a failure to open the display ends the program with one line that says
 // what is wrong and what to do, and exit status 1, instead of Qt's abort. Qt's own
-// messages about the display platform are held back meanwhile and passed on afterwards.
+// messages about the display platform, and whatever is written on standard error (where
+// libxcb writes an X server's refusal), are held back meanwhile and passed on afterwards.
 class DisplayFailureExplainer {
 public:
     DisplayFailureExplainer(int argc, char** argv); // to name the -platform option, if given

@@ -32,8 +32,8 @@ struct ControlRow {
 
 // Names and help are marked for translation (in context TForm1); the captions, which are
 // the buttons' names too, are Slovak words in every language.
-const char kSwatchHelp[] =
-    QT_TRANSLATE_NOOP("TForm1", ": sets the pen or fill colour chosen with pero and vypln");
+const char kSwatchHelp[] = QT_TRANSLATE_NOOP(
+    "TForm1", ": sets the pen colour, the fill colour or both, as pero and vypln are set");
 
 // The window's controls in creation order, in client coordinates. Where controls overlap,
 // a later one lies above an earlier one: the picture covers the top two rows of the
@@ -82,19 +82,19 @@ const ControlRow kLayout[] = {
     {.name = "ToggleBox3", .make = Make<&TForm1::ToggleBox3>, .bounds = {216, 0, 50, 33},
      .spoken = "kruh",
      .help = QT_TRANSLATE_NOOP("TForm1",
-         "Ellipse: a filled ellipse in the box from where you press to where you let go"),
+         "Ellipse: a filled ellipse in the rectangle you drag from where you press to where you let go"),
      .text = "kruh", .tab = 3},
     {.name = "ToggleBox4", .make = Make<&TForm1::ToggleBox4>, .bounds = {272, 0, 50, 33},
      .spoken = "text",
-     .help = QT_TRANSLATE_NOOP("TForm1", "Text box: places a text box over the box you drag"),
+     .help = QT_TRANSLATE_NOOP("TForm1", "Text box: places a text box over the area you drag"),
      .text = "text", .tab = 4},
     {.name = "ToggleBox5", .make = Make<&TForm1::ToggleBox5>, .bounds = {0, 274, 34, 30},
      .spoken = "pero",
-     .help = QT_TRANSLATE_NOOP("TForm1", "Pen: the next swatch sets the pen colour"),
+     .help = QT_TRANSLATE_NOOP("TForm1", "Pen: while down, a swatch sets the pen colour"),
      .text = "pero", .tab = 5},
     {.name = "ToggleBox6", .make = Make<&TForm1::ToggleBox6>, .bounds = {32, 274, 40, 30},
      .spoken = "vypln",
-     .help = QT_TRANSLATE_NOOP("TForm1", "Fill: the next swatch sets the fill colour"),
+     .help = QT_TRANSLATE_NOOP("TForm1", "Fill: while down, a swatch sets the fill colour"),
      .text = "vypln", .tab = 6},
     {.name = "Memo1", .make = Make<&TForm1::Memo1>, .bounds = {270, 32, 54, 37},
      .spoken = QT_TRANSLATE_NOOP("TForm1", "text box"),

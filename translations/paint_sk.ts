@@ -13,7 +13,7 @@
 Continue, or end the program?</source>
         <translation>%1
 
-Chcete pokračovať, alebo ukončiť program?</translation>
+Chcete pokračovať alebo ukončiť program?</translation>
     </message>
     <message>
         <source>Continue</source>
@@ -26,10 +26,6 @@ Chcete pokračovať, alebo ukončiť program?</translation>
 </context>
 <context>
     <name>TForm1</name>
-    <message>
-        <source>: sets the pen or fill colour chosen with pero and vypln</source>
-        <translation>: nastaví farbu pera alebo výplne podľa tlačidiel pero a vypln</translation>
-    </message>
     <message>
         <source>black</source>
         <translation>čierna</translation>
@@ -100,23 +96,7 @@ Chcete pokračovať, alebo ukončiť program?</translation>
     </message>
     <message>
         <source>Rectangle: a filled rectangle from where you press to where you let go</source>
-        <translation>Štvorec: vyplnený obdĺžnik od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte</translation>
-    </message>
-    <message>
-        <source>Ellipse: a filled ellipse in the box from where you press to where you let go</source>
-        <translation>Kruh: vyplnená elipsa vpísaná do obdĺžnika od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte</translation>
-    </message>
-    <message>
-        <source>Text box: places a text box over the box you drag</source>
-        <translation>Text: umiestni textové pole do obdĺžnika, ktorý natiahnete myšou</translation>
-    </message>
-    <message>
-        <source>Pen: the next swatch sets the pen colour</source>
-        <translation>Pero: vzorka farby, na ktorú kliknete, nastaví farbu pera</translation>
-    </message>
-    <message>
-        <source>Fill: the next swatch sets the fill colour</source>
-        <translation>Výplň: vzorka farby, na ktorú kliknete, nastaví farbu výplne</translation>
+        <translation>Obdĺžnik (stvorec): vyplnený obdĺžnik od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte</translation>
     </message>
     <message>
         <source>text box</source>
@@ -124,7 +104,7 @@ Chcete pokračovať, alebo ukončiť program?</translation>
     </message>
     <message>
         <source>A text box over the picture: type into it</source>
-        <translation>Textové pole nad obrázkom: píšte doň</translation>
+        <translation>Textové pole na obrázku: píšte doň</translation>
     </message>
     <message>
         <source>Eraser: draws in white with the pencil</source>
@@ -144,7 +124,27 @@ Chcete pokračovať, alebo ukončiť program?</translation>
     </message>
     <message>
         <source>Clear: fills the picture with the fill colour of the last press on the picture and hides the text box</source>
-        <translation>Vymazať: vyplní obrázok farbou výplne z posledného stlačenia na obrázku a skryje textové pole</translation>
+        <translation>Vymazať: vyplní obrázok farbou výplne, ktorá platila pri poslednom stlačení tlačidla myši na obrázku, a skryje textové pole</translation>
+    </message>
+    <message>
+        <source>: sets the pen colour, the fill colour or both, as pero and vypln are set</source>
+        <translation>: nastaví farbu pera, farbu výplne alebo obe farby podľa toho, či je zapnuté tlačidlo pero, tlačidlo vypln alebo sú zapnuté obe</translation>
+    </message>
+    <message>
+        <source>Ellipse: a filled ellipse in the rectangle you drag from where you press to where you let go</source>
+        <translation>Elipsa (kruh): vyplnená elipsa vpísaná do obdĺžnika, ktorý natiahnete od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte</translation>
+    </message>
+    <message>
+        <source>Text box: places a text box over the area you drag</source>
+        <translation>Text: umiestni textové pole do obdĺžnika, ktorý natiahnete myšou</translation>
+    </message>
+    <message>
+        <source>Pen: while down, a swatch sets the pen colour</source>
+        <translation>Pero: keď je zapnuté, vzorka farby, na ktorú kliknete, nastaví farbu pera</translation>
+    </message>
+    <message>
+        <source>Fill: while down, a swatch sets the fill colour</source>
+        <translation>Výplň: keď je zapnutá, vzorka farby, na ktorú kliknete, nastaví farbu výplne</translation>
     </message>
 </context>
 <context>
@@ -164,30 +164,6 @@ Chcete pokračovať, alebo ukončiť program?</translation>
 </context>
 <context>
     <name>paint</name>
-    <message>
-        <source>Usage: paint [OPTION]...
-A small drawing program: a 377 by 244 picture to draw on with a pencil, lines,
-filled rectangles and ellipses, a text box, an eraser and seven colours.
-Nothing is loaded or saved.
-
-  -h, --help     show this help and exit
-      --version  show the version and exit
-
-Qt&apos;s own options, such as -platform NAME, -display DISPLAY and -style STYLE,
-are accepted too.
-</source>
-        <translation>Použitie: paint [VOĽBA]...
-Malý kresliaci program: obrázok 377 × 244 pixelov, na ktorý kreslíte ceruzkou,
-čiarami, vyplnenými obdĺžnikmi a elipsami; ďalej textové pole, guma a sedem
-farieb. Nič sa nenačítava ani neukladá.
-
-  -h, --help     zobrazí tohto pomocníka a skončí
-      --version  zobrazí verziu a skončí
-
-Prijímajú sa aj voľby samotného Qt, napríklad -platform NÁZOV, -display DISPLEJ
-a -style ŠTÝL.
-</translation>
-    </message>
     <message>
         <source>paint: unknown argument &quot;%1&quot;; paint opens no files (see paint --help)
 </source>
@@ -231,10 +207,6 @@ a -style ŠTÝL.
         <translation>paint: displej „%1“ prestal byť dostupný počas spúšťania programu paint (X server skončil alebo sa spojenie prerušilo)</translation>
     </message>
     <message>
-        <source>paint: no Wayland compositor answers at the socket &quot;%1&quot;; start paint from the desktop session, or open it on X11 with -platform xcb</source>
-        <translation>paint: na sokete „%1“ neodpovedá žiadny kompozitor Waylandu; spustite paint z pracovného prostredia alebo ho otvorte na X11 voľbou -platform xcb</translation>
-    </message>
-    <message>
         <source>paint: the option &quot;%1&quot; works only on X11; add -platform xcb to use it (see paint --help)
 </source>
         <translation>paint: voľba „%1“ funguje len na X11; ak ju chcete použiť, pridajte -platform xcb (pozrite si paint --help)
@@ -243,14 +215,72 @@ a -style ŠTÝL.
     <message>
         <source>paint: QT_SCALE_FACTOR=&quot;%1&quot; is not a scale paint can show its window at; set a number from %2 to %3, or unset it
 </source>
-        <translation>paint: QT_SCALE_FACTOR=„%1“ nie je mierka, v ktorej môže paint zobraziť svoje okno; nastavte číslo od %2 do %3 alebo premennú zrušte
+        <translation>paint: QT_SCALE_FACTOR=%1 nie je mierka, v ktorej môže paint zobraziť svoje okno; nastavte číslo od %2 do %3 alebo premennú zrušte
 </translation>
     </message>
     <message>
         <source>paint: QT_FONT_DPI=&quot;%1&quot; is not a resolution paint can show its window at; set a whole number of dots per inch from %2 to %3, or unset it
 </source>
-        <translation>paint: QT_FONT_DPI=„%1“ nie je rozlíšenie, v ktorom môže paint zobraziť svoje okno; nastavte celé číslo bodov na palec od %2 do %3 alebo premennú zrušte
+        <translation>paint: QT_FONT_DPI=%1 nie je rozlíšenie, v ktorom môže paint zobraziť svoje okno; nastavte celé číslo bodov na palec od %2 do %3 alebo premennú zrušte
 </translation>
+    </message>
+    <message>
+        <source>Usage: paint [OPTION]...
+A small drawing program: on a 377 by 244 pixel picture you draw freehand with
+a pencil, or draw lines, filled rectangles and filled ellipses; there are also
+a text box, an eraser and seven colours. Nothing is loaded or saved.
+
+  -h, --help     show this help and exit
+      --version  show the version and exit
+
+Qt&apos;s own options, such as -platform NAME, -display DISPLAY and -style STYLE,
+are accepted too.
+</source>
+        <translation>Použitie: paint [VOĽBA]...
+Malý kresliaci program: obrázok 377 × 244 pixelov, na ktorý kreslíte ceruzkou
+alebo kreslíte čiary, vyplnené obdĺžniky a elipsy; k dispozícii sú aj textové
+pole, guma a sedem farieb. Nič sa nenačítava ani neukladá.
+
+  -h, --help     zobrazí tohto pomocníka a skončí
+      --version  zobrazí verziu a skončí
+
+Prijímajú sa aj voľby samotného Qt, napríklad -platform NÁZOV, -display DISPLEJ
+a -style ŠTÝL.
+</translation>
+    </message>
+    <message>
+        <source>paint: Qt&apos;s option &quot;%1&quot; takes its value as the next argument: %1 %2 (see paint --help)
+</source>
+        <translation>paint: hodnota voľby Qt „%1“ sa zadáva ako ďalší argument: %1 %2 (pozrite si paint --help)
+</translation>
+    </message>
+    <message>
+        <source>paint: cannot use the style &quot;%1&quot; named with -style; name one that is installed (%2), or leave the option out
+</source>
+        <translation>paint: štýl „%1“ zadaný voľbou -style nemožno použiť; zadajte niektorý z nainštalovaných (%2) alebo voľbu vynechajte
+</translation>
+    </message>
+    <message>
+        <source>paint: cannot read the style sheet &quot;%1&quot; named with -stylesheet; name a file that is there and readable, or leave the option out
+</source>
+        <translation>paint: šablónu štýlov „%1“ zadanú voľbou -stylesheet nemožno prečítať; zadajte súbor, ktorý existuje a dá sa čítať, alebo voľbu vynechajte
+</translation>
+    </message>
+    <message>
+        <source>paint: the display &quot;%1&quot; refused the connection (&quot;%2&quot;); check that XAUTHORITY names a file that holds the display&apos;s key (see xauth list)</source>
+        <translation>paint: displej „%1“ odmietol spojenie („%2“); skontrolujte, či XAUTHORITY určuje súbor, ktorý obsahuje kľúč tohto displeja (pozrite si xauth list)</translation>
+    </message>
+    <message>
+        <source>paint: cannot open the display &quot;%1&quot;: no X server answers there; run paint inside a desktop session, or under Xvfb with xvfb-run -a paint</source>
+        <translation>paint: displej „%1“ sa nedá otvoriť: neodpovedá na ňom žiadny X server; spustite paint v pracovnom prostredí alebo v Xvfb príkazom xvfb-run -a paint</translation>
+    </message>
+    <message>
+        <source>paint: cannot open the display &quot;%1&quot;: its host &quot;%2&quot; is not known or does not answer; check the display&apos;s name</source>
+        <translation>paint: displej „%1“ sa nedá otvoriť: jeho počítač „%2“ nie je známy alebo neodpovedá; skontrolujte názov displeja</translation>
+    </message>
+    <message>
+        <source>paint: no Wayland compositor answers at the socket &quot;%1&quot;; run paint inside a desktop session, or open it on X11 with -platform xcb</source>
+        <translation>paint: na sokete „%1“ neodpovedá žiadny kompozitor Waylandu; spustite paint v pracovnom prostredí alebo ho otvorte na X11 voľbou -platform xcb</translation>
     </message>
 </context>
 </TS>

@@ -1,31 +1,73 @@
 #!/usr/bin/env bash
-# The .deb as a user gets it: the files it installs, the packages it declares it needs, its
-# desktop entry and AppStream data as the validators see them, and the unpacked program
-# starting under Xvfb.   usage: test_package.sh BUILD-DIR APP-ID
+# The .deb as a newcomer makes it and a user gets it. It is made as the README says (the build
+# of scripts/run, then cpack in its build folder), in two clones of the source that differ as
+# two builders do, and must be the same bytes from both; then the files it installs, the
+# packages it declares it needs, its desktop entry and AppStream data as the validators see
+# them, and the unpacked program starting under Xvfb.   usage: test_package.sh APP-ID
 set -euo pipefail
-build=$1 id=$2
+id=$1
+source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# KEEP_WORK=1 keeps the clones, their builds and logs (in the folder mktemp made) to look at.
+trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Twice, a second apart, as two builders would: the same source gives the same bytes. Any
-# SOURCE_DATE_EPOCH of the caller's is left out: the package takes the last commit's time.
-for run in 1 2; do
-    [ $run = 2 ] && sleep 1
-    env -u SOURCE_DATE_EPOCH cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out$run" \
-        >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack did not make the package"; }
-done
-deb=$(ls "$work"/out1/*.deb)
-cmp "$deb" "$work/out2/$(basename "$deb")" ||
-    fail "two packages of the same source differ: $(diff <(dpkg-deb -c "$deb") \
-        <(dpkg-deb -c "$work/out2/$(basename "$deb")") | head -4)"
-# Every file's time is the last commit's, where the source is a git checkout.
-source=$(dirname "$0")/../..
-if commit=$(git -C "$source" log -1 --format=%ct 2>/dev/null); then
-    stamp=$(date -u -d "@$commit" '+%Y-%m-%d %H:%M')
-    dpkg-deb --fsys-tarfile "$deb" | tar -tv --utc | grep -v " $stamp " | head -3 | grep . &&
-        fail "files in the package are not dated $stamp, the last commit's time"
+# The source as it stands, with what is not committed yet: a clone of the last commit, and the
+# working tree's files committed over it (at the last commit's time) where they differ.
+git -C "$source" rev-parse --git-dir >/dev/null 2>&1 || fail "$source is not a git checkout"
+a=$work/a/paint
+git clone -q "$source" "$a"
+git -C "$a" --work-tree="$source" add -A
+if ! git -C "$a" diff --cached --quiet; then
+    date=$(git -C "$source" log -1 --format=%cI)
+    GIT_AUTHOR_DATE=$date GIT_COMMITTER_DATE=$date git -C "$a" -c user.name=paint \
+        -c user.email=paint@paint.sk commit -q -m "The working tree"
 fi
+git -C "$a" reset -q --hard
+# The second builder's: another folder, of another length, cloned with another umask, its files
+# dated a day and seven hours earlier, built in another time zone, locale, home and number of
+# cores, as reprotest (reproducible-builds.org) varies them.
+b=$work/another/folder/paint-clone
+(umask 0002 && git clone -q "$a" "$b")
+earlier=$(($(date +%s) - 111600))
+find "$b" -path "$b/.git" -prune -o -exec touch -h -d "@$earlier" {} +
+
+# scripts/run's build (of the program alone), then `cd build && cpack`, as the README has it.
+# Any SOURCE_DATE_EPOCH of the caller's is left out: the package takes the last commit's time.
+make_package() { # CLONE UMASK ENVIRONMENT...
+    local clone=$1 mask=$2
+    shift 2
+    (
+        umask "$mask"
+        cd "$clone"
+        env -u SOURCE_DATE_EPOCH -u LANG -u LANGUAGE -u LC_ALL "$@" HOME="$clone.home" \
+            bash -c 'mkdir -p "$HOME" && source scripts/common.sh && build build paint' \
+            >"$clone.log" 2>&1 || { cat "$clone.log"; fail "the build in $clone failed"; }
+        cd build
+        env -u SOURCE_DATE_EPOCH -u LANG -u LANGUAGE -u LC_ALL "$@" HOME="$clone.home" cpack \
+            >"$clone.cpack.log" 2>&1 || { cat "$clone.cpack.log"; fail "cpack in $clone/build did not make the package"; }
+    )
+}
+make_package "$a" 0022 TZ=UTC LC_ALL=C.UTF-8
+make_package "$b" 0002 TZ=Asia/Kathmandu LANG=sk_SK.UTF-8 LANGUAGE=sk OMP_NUM_THREADS=1
+deb=$(ls "$a"/build/*.deb)
+[ "$(basename "$deb")" = paint_1.0_amd64.deb ] || fail "cpack made $(basename "$deb"), not paint_1.0_amd64.deb"
+if ! cmp "$deb" "$b/build/paint_1.0_amd64.deb"; then
+    for clone in "$a" "$b"; do dpkg-deb -R "$clone/build/paint_1.0_amd64.deb" "$clone.unpacked"; done
+    diff -rq "$a.unpacked" "$b.unpacked" | head -5 >&2 || true
+    fail "the packages of two clones of the same source differ"
+fi
+# Installing from the build folder takes the same files, with no more built than the program.
+DESTDIR=$work/installed cmake --install "$b/build" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "cmake --install after building the program alone failed"; }
+diff <(cd "$work/installed/usr/local" && find . -type f | sort) \
+    <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr|.|' | sort) ||
+    fail "cmake --install and the package install other files"
+# Every file's time is the last commit's (of the clone, the one that was built).
+commit=$(git -C "$a" log -1 --format=%ct)
+stamp=$(date -u -d "@$commit" '+%Y-%m-%d %H:%M')
+dpkg-deb --fsys-tarfile "$deb" | tar -tv --utc | grep -v " $stamp " | head -3 | grep . &&
+    fail "files in the package are not dated $stamp, the last commit's time"
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
 
@@ -92,4 +134,4 @@ grep -q "^Name\[sk\]=" "$root/usr/share/applications/$id.desktop" &&
     fail "the desktop entry has no Slovak name and comment"
 grep -q '<summary xml:lang="sk">' "$root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "the AppStream data has no Slovak summary"
-echo "package $(basename "$deb"): the same bytes twice; files, icons, dependencies, desktop data, lintian and start-up all good"
+echo "package $(basename "$deb"): the same bytes from two clones; files, icons, dependencies, desktop data, lintian and start-up all good"

@@ -3,6 +3,9 @@
 #include "support/run.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <cstring>
@@ -100,7 +103,17 @@ std::optional<Ending> RunIntoAClosedPipe(const QStringList& environment, int tim
 
 class TestStartup : public QObject {
     Q_OBJECT
+    QTemporaryDir folder;
+    // A style sheet that is there to be read.
+    QString styleSheet() const { return folder.filePath("sheet.qss"); }
+
 private slots:
+    void initTestCase() {
+        QFile sheet(styleSheet());
+        QVERIFY(sheet.open(QIODevice::WriteOnly));
+        QVERIFY(sheet.write("QPushButton { font-weight: bold; }\n") > 0);
+    }
+
     void informationOnStandardOutput_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("expected");
@@ -181,7 +194,34 @@ private slots:
             // Qt takes "=value" for -style, -stylesheet and -qmljsdebugger only.
             QTest::addRow("-platform=xcb%s", where)
                 << QStringList{"-platform=xcb"} << environment
-                << "paint: \"-platform=xcb\" is not an option of paint (see paint --help)";
+                << "paint: Qt's option \"-platform\" takes its value as the next argument: "
+                   "-platform xcb (see paint --help)";
+            QTest::addRow("--display=:0%s", where)
+                << QStringList{"--display=:0"} << environment
+                << "paint: Qt's option \"--display\" takes its value as the next argument: "
+                   "--display :0 (see paint --help)";
+            QTest::addRow("-platform=, empty%s", where)
+                << QStringList{"-platform="} << environment
+                << "paint: the option \"-platform=\" needs a value (see paint --help)";
+            // Values Qt would pass over with a warning, opening the window all the same.
+            QTest::addRow("-style with no such style%s", where)
+                << QStringList{"-style", "nonexistent"} << environment
+                << "paint: cannot use the style \"nonexistent\" named with -style; name one "
+                   "that is installed (" +
+                       QStyleFactory::keys().join(", ") + "), or leave the option out";
+            QTest::addRow("-style= with no such style%s", where)
+                << QStringList{"-style=windows9x"} << environment
+                << "paint: cannot use the style \"windows9x\" named with -style; name one that "
+                   "is installed (" +
+                       QStyleFactory::keys().join(", ") + "), or leave the option out";
+            QTest::addRow("-stylesheet with no such file%s", where)
+                << QStringList{"-stylesheet", "/nonexistent"} << environment
+                << "paint: cannot read the style sheet \"/nonexistent\" named with "
+                   "-stylesheet; name a file that is there and readable, or leave the option out";
+            QTest::addRow("-stylesheet= naming a folder%s", where)
+                << QStringList{"-stylesheet=/tmp"} << environment
+                << "paint: cannot read the style sheet \"/tmp\" named with -stylesheet; name a "
+                   "file that is there and readable, or leave the option out";
             // Qt 4's X11 option: Qt 6 has it no more.
             QTest::addRow("-sync%s", where) << QStringList{"-sync"} << environment
                                             << "paint: \"-sync\" is not an option of paint (see "
@@ -217,15 +257,26 @@ private slots:
             "-platform", "offscreen", "-qmljsdebugger", "x", "-qdevel", "-widgetcount"};
         QTest::newRow("-qwindowgeometry with a value that begins with a dash")
             << QStringList{"-platform", "offscreen", "-qwindowgeometry", "-0-0"};
-        QTest::newRow("-stylesheet=, -session, -platformtheme")
-            << QStringList{"-platform",      "offscreen", "-stylesheet=none.qss", "-session", "x",
-                           "-platformtheme", "none"};
+        QTest::newRow("-stylesheet=, -session, -platformtheme") << QStringList{
+            "-platform",      "offscreen", "-stylesheet=" + styleSheet(), "-session", "x",
+            "-platformtheme", "none"};
+        QTest::newRow("-stylesheet, -style in capitals") << QStringList{
+            "-platform", "offscreen", "-stylesheet", styleSheet(), "-style", "FUSION"};
     }
     void qtsOwnOptionsAreTaken() {
         QFETCH(QStringList, arguments);
         const Run run = Start(arguments, {}, 1500);
         QCOMPARE(run.status, -2); // the window opened and the program kept running
         QVERIFY2(!run.err.contains("paint:"), qPrintable(run.err));
+    }
+
+    // What is said on standard error while the application object is made (where libxcb
+    // would write an X server's refusal) is held back only until it is made: with
+    // QT_DEBUG_PLUGINS, Qt's word that it looks at the platform plugin it loads then.
+    void whatIsSaidWhileStartingIsPassedOn() {
+        const Run run = Start({"-platform", "offscreen"}, {"QT_DEBUG_PLUGINS=1"}, 1500);
+        QCOMPARE(run.status, -2); // the window opened and the program kept running
+        QVERIFY2(run.err.contains("/platforms/libqoffscreen.so"), qPrintable(run.err.left(2000)));
     }
 
     // A scale asked for in the environment that is no number, or beyond any the window
@@ -278,7 +329,14 @@ private slots:
                                          << QStringList{} << QStringList{"no display", "xvfb-run"};
         QTest::newRow("DISPLAY that points at nothing")
             << QStringList{"DISPLAY=:4093", "QT_QPA_PLATFORM"} << QStringList{}
-            << QStringList{"\":4093\"", "desktop session", "xvfb-run"};
+            << QStringList{"\":4093\"", "no X server answers there", "desktop session", "xvfb-run"};
+        QTest::newRow("-display that points at nothing")
+            << QStringList{"DISPLAY", "QT_QPA_PLATFORM"} << QStringList{"-display", ":4092"}
+            << QStringList{"\":4092\"", "no X server answers there", "xvfb-run"};
+        // libxcb connects over TCP to a display with a host name; nothing listens at its port.
+        QTest::newRow("a display on a host, where nothing listens")
+            << QStringList{"DISPLAY=localhost:4093", "QT_QPA_PLATFORM"} << QStringList{}
+            << QStringList{"\"localhost:4093\"", "no X server answers there"};
         // Of the plugins installed, only those a desktop user would choose are named.
         QTest::newRow("unknown QT_QPA_PLATFORM")
             << QStringList{"QT_QPA_PLATFORM=nonesuch"} << QStringList{}

@@ -8,6 +8,7 @@
 
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -24,9 +25,11 @@ struct Text {
     const char* slovak;
 };
 
-constexpr const char* kSwatchEnglish = ": sets the pen or fill colour chosen with pero and vypln";
+constexpr const char* kSwatchEnglish =
+    ": sets the pen colour, the fill colour or both, as pero and vypln are set";
 constexpr const char* kSwatchSlovak =
-    ": nastaví farbu pera alebo výplne podľa tlačidiel pero a vypln";
+    ": nastaví farbu pera, farbu výplne alebo obe farby podľa toho, či je zapnuté tlačidlo pero, "
+    "tlačidlo vypln alebo sú zapnuté obe";
 
 // Names, then descriptions (which are the tooltips too, but the picture's: it has none).
 // clang-format off
@@ -51,19 +54,19 @@ const Text kDescriptions[] = {
     {"Image1", "The picture, 377 by 244 pixels: drag over it to draw with the chosen tool",
                "Obrázok 377 × 244 pixelov: ťahaním myši po ňom kreslíte zvoleným nástrojom"},
     {"Button1", "Clear: fills the picture with the fill colour of the last press on the picture and hides the text box",
-                "Vymazať: vyplní obrázok farbou výplne z posledného stlačenia na obrázku a skryje textové pole"},
+                "Vymazať: vyplní obrázok farbou výplne, ktorá platila pri poslednom stlačení tlačidla myši na obrázku, a skryje textové pole"},
     {"ToggleBox1", "Pencil: freehand drawing", "Ceruzka: kreslenie voľnou rukou"},
     {"ToggleBox2", "Rectangle: a filled rectangle from where you press to where you let go",
-                   "Štvorec: vyplnený obdĺžnik od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte"},
-    {"ToggleBox3", "Ellipse: a filled ellipse in the box from where you press to where you let go",
-                   "Kruh: vyplnená elipsa vpísaná do obdĺžnika od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte"},
-    {"ToggleBox4", "Text box: places a text box over the box you drag",
+                   "Obdĺžnik (stvorec): vyplnený obdĺžnik od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte"},
+    {"ToggleBox3", "Ellipse: a filled ellipse in the rectangle you drag from where you press to where you let go",
+                   "Elipsa (kruh): vyplnená elipsa vpísaná do obdĺžnika, ktorý natiahnete od miesta, kde stlačíte tlačidlo myši, po miesto, kde ho uvoľníte"},
+    {"ToggleBox4", "Text box: places a text box over the area you drag",
                    "Text: umiestni textové pole do obdĺžnika, ktorý natiahnete myšou"},
-    {"ToggleBox5", "Pen: the next swatch sets the pen colour",
-                   "Pero: vzorka farby, na ktorú kliknete, nastaví farbu pera"},
-    {"ToggleBox6", "Fill: the next swatch sets the fill colour",
-                   "Výplň: vzorka farby, na ktorú kliknete, nastaví farbu výplne"},
-    {"Memo1", "A text box over the picture: type into it", "Textové pole nad obrázkom: píšte doň"},
+    {"ToggleBox5", "Pen: while down, a swatch sets the pen colour",
+                   "Pero: keď je zapnuté, vzorka farby, na ktorú kliknete, nastaví farbu pera"},
+    {"ToggleBox6", "Fill: while down, a swatch sets the fill colour",
+                   "Výplň: keď je zapnutá, vzorka farby, na ktorú kliknete, nastaví farbu výplne"},
+    {"Memo1", "A text box over the picture: type into it", "Textové pole na obrázku: píšte doň"},
     {"ToggleBox7", "Eraser: draws in white with the pencil", "Guma: kreslí ceruzkou bielou farbou"},
     {"TrackBar1", "Pen width: 1 pixel at the top to 20 pixels at the bottom",
                   "Hrúbka pera: od 1 pixela hore po 20 pixelov dole"},
@@ -74,7 +77,7 @@ const Text kDescriptions[] = {
 const Text kBox[] = {
     {"Unknown exception", "Unknown exception", "Neznáma výnimka"},
     {"%1\n\nContinue, or end the program?", "%1\n\nContinue, or end the program?",
-     "%1\n\nChcete pokračovať, alebo ukončiť program?"},
+     "%1\n\nChcete pokračovať alebo ukončiť program?"},
     {"Continue", "Continue", "Pokračovať"}, {"End program", "End program", "Ukončiť program"},
 };
 // Qt's own texts, from Qt's translations (qt6-translations-l10n): the text box's menu.
@@ -84,7 +87,8 @@ const Text kMenu[] = {
     {"delete", "Delete", "Zmazať"}, {"select all", "Select All", "Vybrať všetko"},
 };
 // What the program says on the command line, whole, by how it is started: its arguments,
-// then the changes to its environment (%R: a runtime folder of the test's own).
+// then the changes to its environment (%R: a runtime folder of the test's own; %S: the styles
+// Qt has, which only Qt can say).
 struct Message {
     const char* arguments;
     const char* environment;
@@ -94,9 +98,9 @@ struct Message {
 const Message kMessages[] = {
     {"--help", "",
      "Usage: paint [OPTION]...\n"
-     "A small drawing program: a 377 by 244 picture to draw on with a pencil, lines,\n"
-     "filled rectangles and ellipses, a text box, an eraser and seven colours.\n"
-     "Nothing is loaded or saved.\n"
+     "A small drawing program: on a 377 by 244 pixel picture you draw freehand with\n"
+     "a pencil, or draw lines, filled rectangles and filled ellipses; there are also\n"
+     "a text box, an eraser and seven colours. Nothing is loaded or saved.\n"
      "\n"
      "  -h, --help     show this help and exit\n"
      "      --version  show the version and exit\n"
@@ -104,9 +108,9 @@ const Message kMessages[] = {
      "Qt's own options, such as -platform NAME, -display DISPLAY and -style STYLE,\n"
      "are accepted too.\n",
      "Použitie: paint [VOĽBA]...\n"
-     "Malý kresliaci program: obrázok 377 × 244 pixelov, na ktorý kreslíte ceruzkou,\n"
-     "čiarami, vyplnenými obdĺžnikmi a elipsami; ďalej textové pole, guma a sedem\n"
-     "farieb. Nič sa nenačítava ani neukladá.\n"
+     "Malý kresliaci program: obrázok 377 × 244 pixelov, na ktorý kreslíte ceruzkou\n"
+     "alebo kreslíte čiary, vyplnené obdĺžniky a elipsy; k dispozícii sú aj textové\n"
+     "pole, guma a sedem farieb. Nič sa nenačítava ani neukladá.\n"
      "\n"
      "  -h, --help     zobrazí tohto pomocníka a skončí\n"
      "      --version  zobrazí verziu a skončí\n"
@@ -119,6 +123,22 @@ const Message kMessages[] = {
                          "paint: „--frobnicate“ nie je voľba programu paint (pozrite si paint --help)\n"},
     {"-style", "", "paint: the option \"-style\" needs a value (see paint --help)\n",
                    "paint: voľba „-style“ vyžaduje hodnotu (pozrite si paint --help)\n"},
+    {"-platform=xcb", "", "paint: Qt's option \"-platform\" takes its value as the next argument: -platform xcb (see paint --help)\n",
+                          "paint: hodnota voľby Qt „-platform“ sa zadáva ako ďalší argument: -platform xcb (pozrite si paint --help)\n"},
+    {"--display=:0", "", "paint: Qt's option \"--display\" takes its value as the next argument: --display :0 (see paint --help)\n",
+                         "paint: hodnota voľby Qt „--display“ sa zadáva ako ďalší argument: --display :0 (pozrite si paint --help)\n"},
+    {"-style nonexistent", "",
+     "paint: cannot use the style \"nonexistent\" named with -style; name one that is installed (%S), or leave the option out\n",
+     "paint: štýl „nonexistent“ zadaný voľbou -style nemožno použiť; zadajte niektorý z nainštalovaných (%S) alebo voľbu vynechajte\n"},
+    {"-stylesheet /nonexistent", "",
+     "paint: cannot read the style sheet \"/nonexistent\" named with -stylesheet; name a file that is there and readable, or leave the option out\n",
+     "paint: šablónu štýlov „/nonexistent“ zadanú voľbou -stylesheet nemožno prečítať; zadajte súbor, ktorý existuje a dá sa čítať, alebo voľbu vynechajte\n"},
+    {"", "QT_SCALE_FACTOR=garbage",
+     "paint: QT_SCALE_FACTOR=\"garbage\" is not a scale paint can show its window at; set a number from 0.5 to 16, or unset it\n",
+     "paint: QT_SCALE_FACTOR=garbage nie je mierka, v ktorej môže paint zobraziť svoje okno; nastavte číslo od 0.5 do 16 alebo premennú zrušte\n"},
+    {"", "QT_FONT_DPI=20",
+     "paint: QT_FONT_DPI=\"20\" is not a resolution paint can show its window at; set a whole number of dots per inch from 48 to 1536, or unset it\n",
+     "paint: QT_FONT_DPI=20 nie je rozlíšenie, v ktorom môže paint zobraziť svoje okno; nastavte celé číslo bodov na palec od 48 do 1536 alebo premennú zrušte\n"},
     {"-platform offscreen -geometry 200x100", "",
      "paint: the option \"-geometry\" works only on X11; add -platform xcb to use it (see paint --help)\n",
      "paint: voľba „-geometry“ funguje len na X11; ak ju chcete použiť, pridajte -platform xcb (pozrite si paint --help)\n"},
@@ -126,10 +146,15 @@ const Message kMessages[] = {
              "desktop session, or under Xvfb with xvfb-run -a paint\n",
              "paint: nie je k dispozícii žiadny displej na otvorenie okna (premenná DISPLAY nie je nastavená); spustite "
              "paint v pracovnom prostredí alebo v Xvfb príkazom xvfb-run -a paint\n"},
-    {"", "DISPLAY=:4093", "paint: cannot open the display \":4093\"; run paint inside a desktop session, or under Xvfb "
-                          "with xvfb-run -a paint\n",
-                          "paint: displej „:4093“ sa nedá otvoriť; spustite paint v pracovnom prostredí alebo v Xvfb "
-                          "príkazom xvfb-run -a paint\n"},
+    {"", "DISPLAY=:4093", "paint: cannot open the display \":4093\": no X server answers there; run paint inside a "
+                          "desktop session, or under Xvfb with xvfb-run -a paint\n",
+                          "paint: displej „:4093“ sa nedá otvoriť: neodpovedá na ňom žiadny X server; spustite paint v "
+                          "pracovnom prostredí alebo v Xvfb príkazom xvfb-run -a paint\n"},
+    {"-display localhost:4093", "QT_QPA_PLATFORM=xcb",
+     "paint: cannot open the display \"localhost:4093\": no X server answers there; run paint inside a desktop "
+     "session, or under Xvfb with xvfb-run -a paint\n",
+     "paint: displej „localhost:4093“ sa nedá otvoriť: neodpovedá na ňom žiadny X server; spustite paint v "
+     "pracovnom prostredí alebo v Xvfb príkazom xvfb-run -a paint\n"},
     {"", "QT_QPA_PLATFORM=nonesuch",
      "paint: cannot use the display platform \"nonesuch\"; set QT_QPA_PLATFORM to one that is installed (xcb, "
      "wayland), or unset it\n",
@@ -140,15 +165,15 @@ const Message kMessages[] = {
                                "paint: zobrazovaciu platformu „nonesuch“ zadanú voľbou -platform nemožno "
                                "použiť; zadajte niektorú z nainštalovaných (xcb, wayland) alebo voľbu vynechajte\n"},
     {"", "QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR=%R WAYLAND_DISPLAY=nosuch",
-     "paint: no Wayland compositor answers at the socket \"%R/nosuch\"; start paint from the desktop session, "
+     "paint: no Wayland compositor answers at the socket \"%R/nosuch\"; run paint inside a desktop session, "
      "or open it on X11 with -platform xcb\n",
-     "paint: na sokete „%R/nosuch“ neodpovedá žiadny kompozitor Waylandu; spustite paint z pracovného "
-     "prostredia alebo ho otvorte na X11 voľbou -platform xcb\n"},
+     "paint: na sokete „%R/nosuch“ neodpovedá žiadny kompozitor Waylandu; spustite paint v pracovnom "
+     "prostredí alebo ho otvorte na X11 voľbou -platform xcb\n"},
     {"-platform wayland", "XDG_RUNTIME_DIR=%R WAYLAND_DISPLAY=/nonexistent/wayland-1",
-     "paint: no Wayland compositor answers at the socket \"/nonexistent/wayland-1\"; start paint from the "
+     "paint: no Wayland compositor answers at the socket \"/nonexistent/wayland-1\"; run paint inside a "
      "desktop session, or open it on X11 with -platform xcb\n",
-     "paint: na sokete „/nonexistent/wayland-1“ neodpovedá žiadny kompozitor Waylandu; spustite paint z "
-     "pracovného prostredia alebo ho otvorte na X11 voľbou -platform xcb\n"},
+     "paint: na sokete „/nonexistent/wayland-1“ neodpovedá žiadny kompozitor Waylandu; spustite paint v "
+     "pracovnom prostredí alebo ho otvorte na X11 voľbou -platform xcb\n"},
 };
 // clang-format on
 
@@ -267,7 +292,8 @@ private slots:
                 if (!line.startsWith("QStandardPaths:")) said += line + '\n';
             said.chop(1);
             const QString expected = QString::fromUtf8(slovak ? message.slovak : message.english)
-                                         .replace("%R", runtime.path());
+                                         .replace("%R", runtime.path())
+                                         .replace("%S", QStyleFactory::keys().join(", "));
             QVERIFY2(said == expected,
                      qPrintable(QString("paint %1 under %2 says:\n%3\nnot:\n%4")
                                     .arg(message.arguments, lang, said, expected)));

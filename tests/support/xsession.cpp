@@ -190,7 +190,8 @@ void ChildProcess::Stop() {
     pid_ = -1;
 }
 
-VirtualScreen::VirtualScreen(const char* size) {
+VirtualScreen::VirtualScreen(const char* size, const std::string& authority)
+    : authority_(authority) {
     if (const auto range = DisplayRange()) {
         for (int number = range->first; number <= range->second && !ok(); ++number)
             Start(size, ":" + std::to_string(number));
@@ -208,6 +209,7 @@ void VirtualScreen::Start(const char* size, const std::string& display) {
     if (!display.empty()) command.push_back(display);
     command.insert(command.end(), {"-displayfd", std::to_string(fds[1]), "-screen", "0", size,
                                    "-nolisten", "tcp", "-noreset"});
+    if (!authority_.empty()) command.insert(command.end(), {"-auth", authority_});
     server_ = ChildProcess(command, {}, fds[1]);
     close(fds[1]);
     std::string number;

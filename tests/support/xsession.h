@@ -42,7 +42,10 @@ private:
 // PAINT_X_DISPLAYS, "230-239" say, where that is set).
 class VirtualScreen {
 public:
-    explicit VirtualScreen(const char* size = "2400x1400x24"); // check ok() afterwards
+    // With an authority file, it lets in only clients that give the key the file holds for it
+    // (Xvfb -auth), as a desktop session's X server does.
+    explicit VirtualScreen(const char* size = "2400x1400x24",
+                           const std::string& authority = {}); // check ok() afterwards
     bool ok() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
     // Sets the X resources that programs read at start (as xrdb would), e.g. "Xft.dpi: 168".
@@ -58,6 +61,7 @@ private:
 
     ChildProcess server_;
     std::string display_;
+    std::string authority_;
 };
 
 // A window manager on the virtual screen: "openbox", or Xfce's "xfwm4", Plasma's "kwin_x11"

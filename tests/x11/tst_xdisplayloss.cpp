@@ -1,5 +1,6 @@
-// The built program losing its X server: once its window is up, and while it starts. Either
-// way it ends with exit status 1 and one line in the user's language, not Qt's or Xlib's.
+// The built program losing its X server: once its window is up, and while it starts; and an
+// X server that does not let it in. Each way it ends with exit status 1 and one line in the
+// user's language, not Qt's or Xlib's.
 #include "support/wait.h"
 #include "support/xsession.h"
 
@@ -190,6 +191,20 @@ constexpr char kStartEnglish[] = "paint: the display \"%1\" went away while pain
 constexpr char kStartSlovak[] = "paint: displej „%1“ prestal byť dostupný počas spúšťania "
                                 "programu paint (X server skončil alebo sa spojenie prerušilo)";
 
+constexpr char kRefusedEnglish[] =
+    "paint: the display \"%1\" refused the connection (\"%2\"); check that XAUTHORITY names a "
+    "file that holds the display's key (see xauth list)";
+constexpr char kRefusedSlovak[] =
+    "paint: displej „%1“ odmietol spojenie („%2“); skontrolujte, či XAUTHORITY určuje súbor, "
+    "ktorý obsahuje kľúč tohto displeja (pozrite si xauth list)";
+
+// An authority file with this display's key in it, made with xauth as a session's is.
+bool WriteAuthority(const QString& file, const std::string& display, const char* key) {
+    QProcess xauth;
+    xauth.start("xauth", {"-f", file, "add", QString::fromStdString(display), ".", key});
+    return xauth.waitForFinished(5000) && xauth.exitCode() == 0;
+}
+
 } // namespace
 
 class TestXDisplayLoss : public QObject {
@@ -237,6 +252,56 @@ private slots:
                 << "sk_SK.UTF-8" << QString::fromUtf8(kStartSlovak) << bytes;
         }
     }
+    // An X server that lets in only the clients with its key refuses one with none, or with
+    // another key; what it says is its own (Xorg's and Xvfb's words, in English), the rest
+    // is the program's. Qt and libxcb would say it in English, and the hint to start a
+    // desktop session, which is there.
+    void aServerThatRefusesSaysSo_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("key"); // the one the program's authority file has; none
+        QTest::addColumn<QString>("reason");
+        const std::pair<const char*, const char*> locales[] = {{"C", kRefusedEnglish},
+                                                               {"sk_SK.UTF-8", kRefusedSlovak}};
+        for (const auto& [locale, expected] : locales) {
+            QTest::addRow("%s, no key", locale)
+                << locale << QString::fromUtf8(expected) << QString()
+                << "Authorization required, but no authorization protocol specified";
+            QTest::addRow("%s, another key", locale)
+                << locale << QString::fromUtf8(expected) << "00112233445566778899aabbccddeeff"
+                << "Invalid MIT-MAGIC-COOKIE-1 key";
+        }
+    }
+    void aServerThatRefusesSaysSo() {
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        QFETCH(QString, key);
+        QFETCH(QString, reason);
+        const QString authority = folder.filePath("server-authority"),
+                      programs = folder.filePath("program-authority");
+        QFile::remove(authority);
+        QFile::remove(programs);
+        // The server reads its keys when it starts, every one in the file whatever display it
+        // is written for (the display it takes is known only once it has started).
+        QVERIFY(WriteAuthority(authority, ":0", "ffeeddccbbaa99887766554433221100"));
+        const auto screen = std::make_unique<VirtualScreen>("1024x768x24", authority.toStdString());
+        QVERIFY(screen->ok());
+        if (!key.isEmpty()) QVERIFY(WriteAuthority(programs, screen->display(), qPrintable(key)));
+        const std::string output =
+            folder.filePath(QString("refused-%1-%2").arg(locale, QTest::currentDataTag()))
+                .toStdString();
+        ChildProcess program({PAINT_EXECUTABLE},
+                             {"DISPLAY=" + screen->display(), "QT_QPA_PLATFORM=xcb",
+                              "XAUTHORITY=" + programs.toStdString(),
+                              "LC_ALL=" + locale.toStdString(), "LANGUAGE=", "WAYLAND_DISPLAY="},
+                             -1, output);
+        const Ending ending = HowItEnded(program);
+        QVERIFY2(ending.exited, "the program did not end by itself");
+        QCOMPARE(ending.status, 1);
+        QCOMPARE(Lines(QString::fromStdString(output)),
+                 QStringList{expected.arg(QString::fromStdString(screen->display()), reason)});
+    }
+
     void serverGoesAwayWhileStarting() {
         QFETCH(QString, locale);
         QFETCH(QString, expected);
