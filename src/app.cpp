@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <csignal>
 #include <memory>
+#include <vector>
 
 namespace {
 // Up means shown: the window system has mapped the window. Until then a lost connection is lost
@@ -45,11 +46,12 @@ int main(int argc, char** argv) {
     // A peer that goes away mid-write (a session manager, a clipboard owner) must not end
     // the program: the write fails instead, and Qt reports a broken display connection itself.
     std::signal(SIGPIPE, SIG_IGN);
-    TakeBackAbsurdStartScale(TForm1::kClientSize, XDisplayOption(argc, argv).c_str());
     ExplainDisplayLoss(argc, argv);
     auto explainer = std::make_unique<DisplayFailureExplainer>(argc, argv);
+    const std::vector<char*> commandLine(argv, argv + argc + 1);
     TApplication Application(argc, argv); // takes Qt's own options out of argv
     explainer.reset();
+    RestartAtAbsurdStartScale(TForm1::kClientSize, const_cast<char**>(commandLine.data()));
     if (const auto status = RejectLeftoverArguments(argc, argv)) return *status;
     Application.setDesktopFileName(PAINT_APP_ID);
     Application.setWindowIcon(QIcon(":/" PAINT_APP_ID ".png"));

@@ -647,7 +647,3 @@ std::optional<int> RejectAbsurdScaleVariables() {
     }
     return std::nullopt;
 }
-
-std::string XDisplayOption(int argc, char** argv) {
-    return OptionValue(argc, argv, "display");
-}

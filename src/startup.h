@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 // What happens before the window opens: the command line, and a display that cannot be had.
 
@@ -45,6 +44,3 @@ void WindowIsUp();
 // is refused with a message, as an argument not ours is. Returns the exit status to end
 // with, or nothing when the scale is sensible or not asked for.
 std::optional<int> RejectAbsurdScaleVariables();
-
-// The display named by -display, if it is; empty otherwise ($DISPLAY is the default).
-std::string XDisplayOption(int argc, char** argv);

@@ -101,7 +101,13 @@ void TForm::showEvent(QShowEvent* event) {
     FollowScreen(handle->screen());
     // A geometry option may have given another size or place; fitted once the window is
     // shown, which comes after this event (an ask before it gives way to Qt's own).
-    QMetaObject::invokeMethod(follower_, &TScaleFollower::Fit, Qt::QueuedConnection);
+    // Where the frame is known already (Qt's offscreen platform) it is fitted with it instead.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (windowHandle()->frameMargins().isNull()) follower_->Fit();
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm::FollowScreen(QScreen* screen) {

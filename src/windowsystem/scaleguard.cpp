@@ -1,12 +1,13 @@
 #include "windowsystem/scaleguard.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QtEndian>
 #include <algorithm>
-#include <string>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -115,37 +116,16 @@ bool TScaleGuard::nativeEventFilter(const QByteArray& eventType, void* message, 
     return dpi && TooLarge(connection, window_, *dpi);
 }
 
-void TakeBackAbsurdStartScale(QSize window, const char* display) {
+void RestartAtAbsurdStartScale(QSize window, char** originalArgv) {
     for (const char* set : {"QT_FONT_DPI", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
         if (qEnvironmentVariableIsSet(set)) return;
-    int screen = 0;
-    xcb_connection_t* connection = xcb_connect(display && *display ? display : nullptr, &screen);
-    if (xcb_connection_has_error(connection) == 0) {
-        bool absurd = false;
-        // The settings manager's settings, as Qt reads them: the selection owner's property.
-        const std::string selection = "_XSETTINGS_S" + std::to_string(screen);
-        const Reply<xcb_get_selection_owner_reply_t> owner(
-            xcb_get_selection_owner_reply(
-                connection, xcb_get_selection_owner(connection, Atom(connection, selection.c_str())),
-                nullptr),
-            &std::free);
-        if (owner && owner->owner != XCB_WINDOW_NONE) {
-            const auto value =
-                Property(connection, owner->owner, Atom(connection, "_XSETTINGS_SETTINGS"));
-            const std::optional<double> dpi = value ? LargestDpi(*value) : std::nullopt;
-            absurd = dpi && TooLarge(connection, window, *dpi);
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (TooLarge(connection, window, screen->devicePixelRatio() * 96)) {
+            qputenv("QT_FONT_DPI", "96");
+            execv("/proc/self/exe", originalArgv); // returns only where it could not
+            return;
         }
-        // The X resources' Xft.dpi, which Qt reads as well.
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        if (const auto resources = Property(connection, root, XCB_ATOM_RESOURCE_MANAGER)) {
-            const QByteArray text(static_cast<const char*>(xcb_get_property_value(resources.get())),
-                                  xcb_get_property_value_length(resources.get()));
-            for (const QByteArray& line : text.split('\n'))
-                if (line.startsWith("Xft.dpi:"))
-                    absurd = absurd || TooLarge(connection, window,
-                                                line.mid(8).trimmed().toDouble());
-        }
-        if (absurd) qputenv("QT_FONT_DPI", "96");
-    }
-    xcb_disconnect(connection);
 }

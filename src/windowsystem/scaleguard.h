@@ -18,10 +18,12 @@ private:
 };
 
 // The same for the scale the desktop already has when the program starts, which Qt reads
-// while the application object is made, before any filter can see it: where a window of the
-// given size would not fit on the X screen at it (Xft/DPI among the settings, or the Xft.dpi
-// resource), the program takes 96 dpi instead (QT_FONT_DPI), for the whole of its run: Qt
-// has no public way to take a scale back and follow the desktop's later ones. Called before
-// the application object, with the display the program will open; does nothing elsewhere or
-// where the user set the scale.
-void TakeBackAbsurdStartScale(QSize window, const char* display);
+// while the application object is made, before any filter can see it (Xft/DPI among the
+// settings, or the Xft.dpi resource): where a window of the given size would not fit on the
+// X screen at it, the program starts again at 96 dpi (QT_FONT_DPI) and keeps that for its
+// run, as Qt has no public way to take a scale back and follow the desktop's later ones. A
+// connection of the program's own to ask the settings first would be a second connection to
+// a display that may be going away as the program starts. Called once the application object
+// is made, with the command line as it was before Qt took its options; returns where nothing
+// is absurd, or the user set the scale.
+void RestartAtAbsurdStartScale(QSize window, char** originalArgv);

@@ -296,6 +296,17 @@ private slots:
                 << "QT_SCALE_FACTOR" << value << factor.arg(value);
         for (const char* value : {"100000", "-96", "0", "abc", "96.5", "47"})
             QTest::addRow("QT_FONT_DPI=%s", value) << "QT_FONT_DPI" << value << dpi.arg(value);
+        // A factor for each screen, by place or by name: judged each as QT_SCALE_FACTOR is.
+        const QString factors = "paint: QT_SCREEN_SCALE_FACTORS=\"%1\" has a scale paint "
+                                "cannot show its window at; set numbers from 0.5 to 16, or "
+                                "unset it";
+        for (const char* value : {"100000", "1e-300", "17", "0", "1.5;17", "DP-1=2;HDMI-1=abc",
+                                  "screen=0.1", "x"})
+            QTest::addRow("QT_SCREEN_SCALE_FACTORS=%s", value)
+                << "QT_SCREEN_SCALE_FACTORS" << value << factors.arg(value);
+        for (const char* value : {"1.5", "1;2", "DP-1=2;HDMI-1=0.5", "16;"})
+            QTest::addRow("QT_SCREEN_SCALE_FACTORS=%s", value)
+                << "QT_SCREEN_SCALE_FACTORS" << value << QString();
         for (const char* value : {"0.5", "1.5", "16"})
             QTest::addRow("QT_SCALE_FACTOR=%s", value) << "QT_SCALE_FACTOR" << value << QString();
         for (const char* value : {"48", "144", "1536"})

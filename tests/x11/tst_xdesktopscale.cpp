@@ -679,6 +679,14 @@ private slots:
                            {{"Xft/DPI", Dpi(144), 4}}, 1.5);
     }
 
+    // The same the other way round: an absurd scale listed first and a sensible one after.
+    // Qt takes each in turn, the absurd one on its way to the sensible one: each is judged.
+    void anAbsurdScaleListedFirstIsNotTaken() {
+        RefusesThenFollows("1920x1080x24", {{"Xft/DPI", Dpi(96), 1}},
+                           {{"Xft/DPI", Dpi(100000), 2}, {"Xft/DPI", Dpi(96), 3}},
+                           {{"Xft/DPI", Dpi(144), 4}}, 1.5);
+    }
+
     // The size the window keeps through a change of the desktop's scale is the one it had
     // at the old scale, however the program reads it. "read with the change": the program is
     // stopped while the window is resized and the scale changes, so that it reads both in
