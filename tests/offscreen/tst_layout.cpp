@@ -55,9 +55,14 @@ private slots:
         QCOMPARE(form.windowTitle(), QString("Form1"));
         QCOMPARE(form.size(), QSize(401, 306));
         QVERIFY(!(form.windowFlags() & Qt::MSWindowsFixedSizeDialogHint));
-        QCOMPARE(form.minimumSize(), QSize(0, 0));
-        // Sizable up to the whole desktop, and no further.
-        QCOMPARE(form.maximumSize(), form.screen()->virtualSize());
+        // Sizable, never below its size as designed: the controls are at fixed places, and a
+        // geometry option asking for 0 x 0 or 1 x 1 would leave nothing to see.
+        QCOMPARE(form.minimumSize(), QSize(401, 306));
+        // Sizable, with no largest size declared: one declared to the window manager is read
+        // at the new scale when the desktop's changes, and shrank a maximised window out of
+        // its state; the X screen's size is kept on X11 (tst_xplacement
+        // aSizeBeyondTheScreenIsHeldToIt).
+        QCOMPARE(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
 
     void eachControlOpensWithItsKindPlaceAndCaption_data() {
