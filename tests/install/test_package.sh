@@ -5,7 +5,8 @@
 set -euo pipefail
 build=$1 id=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/xvfb.sh"
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Twice, a second apart, as two builders would: the same source gives the same bytes. Any
@@ -62,30 +63,40 @@ for package in qt6-wayland qt6-gtk-platformtheme qt6-translations-l10n; do
 done
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop entry rejected"
-# AppStream's validator, pedantic: not one remark.
+# AppStream's validator, pedantic: not one remark. One data file serves every release: the
+# <developer> that AppStream 1.0 asks for (Debian 13's 1.0.5: developer-info-missing) is a tag
+# AppStream 0.16 (Debian 12) does not know yet, and says so; that remark alone is the
+# validator's age, not the data's fault.
 appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$id.metainfo.xml" \
-    >"$work/as.log" 2>&1 && grep -q 'Validation was successful\.$' "$work/as.log" ||
-    { cat "$work/as.log"; fail "AppStream data rejected, or remarked on"; }
+    >"$work/as.log" 2>&1 || { cat "$work/as.log"; fail "AppStream data rejected"; }
+remarks=$(grep -E '^[A-Z]: ' "$work/as.log" || true)
+if dpkg --compare-versions "$(appstreamcli --version | sed -n 's/^AppStream version: //p')" lt 1.0; then
+    remarks=$(grep -v ': unknown-tag developer$' <<<"$remarks" || true)
+fi
+[ -z "$remarks" ] || { cat "$work/as.log"; fail "AppStream's validator remarks on the data"; }
 grep -q "^Icon=$id$" "$root/usr/share/applications/$id.desktop" || fail "desktop entry names another icon"
 # Docks match a window to its launcher by the window's class, which is the program's name.
 grep -q "^StartupWMClass=paint$" "$root/usr/share/applications/$id.desktop" ||
     fail "the desktop entry does not name the window's class"
 
 # The unpacked program opens its window. Its process is ended by us, waits are bounded.
-xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash -c '
+start_xvfb 1600x1000x24
+bash -c '
     "$1" & pid=$!
     for _ in $(seq 100); do
         if xwininfo -root -tree | grep -q "\"Form1\""; then kill $pid; wait $pid 2>/dev/null; exit 0; fi
         sleep 0.1
     done
     kill $pid; exit 1' starter "$root/usr/bin/paint" || fail "the unpacked program showed no window"
+stop_xvfb
 # Debian's own checks, all of them (experimental, informational, pedantic): not one tag.
 lintian -EviIL +pedantic "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log"; fail "lintian did not run"; }
 if grep -E '^[A-Z]: ' "$work/lintian.log" | grep -v '^N: '; then fail "lintian finds something"; fi
 man -l "$root/usr/share/man/man1/paint.1.gz" >/dev/null 2>&1 || fail "the manual page does not read"
 # In Slovak: the manual page as man -L sk finds it, the desktop entry's and AppStream's texts.
-MANPATH="$root/usr/share/man" man -L sk paint 2>/dev/null | grep -q "malý kresliaci program" ||
+# Read in a UTF-8 locale, as a reader of Slovak has: under C, man-db writes "maly" for "malý".
+LC_ALL=C.UTF-8 MANPATH="$root/usr/share/man" man -L sk paint 2>/dev/null | grep -q "malý kresliaci program" ||
     fail "man -L sk paint does not give the Slovak manual page"
 grep -q "^Name\[sk\]=" "$root/usr/share/applications/$id.desktop" &&
     grep -q "^Comment\[sk\]=" "$root/usr/share/applications/$id.desktop" ||
