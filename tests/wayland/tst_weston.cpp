@@ -157,6 +157,21 @@ private slots:
         QSKIP("built without KWin's fake input (wayland-scanner, plasma-wayland-protocols)");
 #else
         if (compositor != "kwin_wayland") QSKIP("touches go through KWin's fake input");
+        // KWin 6.3 gives its seat a touch screen only while a client of its fake input is
+        // connected, and a client takes its wl_touch a round trip after it hears of one: the
+        // touch-down of a helper that connects, touches and goes came before the program had
+        // its wl_touch, only the motion and the lift after it (KWin 5.27's seat has a touch
+        // screen all along). So one helper stays connected throughout, and the touches begin
+        // once the program has taken the seat's touch screen.
+        ChildProcess holder({FAKE_TOUCH_EXECUTABLE, "wait", "600000"}, weston->ClientEnvironment());
+        QVERIFY2(WaitUntil(
+                     [&] {
+                         QFile output(log);
+                         return output.open(QIODevice::ReadOnly) &&
+                                output.readAll().contains(".get_touch(");
+                     },
+                     30000),
+                 "the program never took the seat's touch screen");
         auto touch = [&](const QList<std::pair<const char*, QPoint>>& steps) {
             QStringList arguments;
             for (const auto& [step, at] : steps) {
