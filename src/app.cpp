@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     // A peer that goes away mid-write (a session manager, a clipboard owner) must not end
     // the program: the write fails instead, and Qt reports a broken display connection itself.
     std::signal(SIGPIPE, SIG_IGN);
+    TakeAUtf8CharacterType();
     ExplainDisplayLoss(argc, argv);
     auto explainer = std::make_unique<DisplayFailureExplainer>(argc, argv);
     const std::vector<char*> commandLine(argv, argv + argc + 1);

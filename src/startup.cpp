@@ -17,9 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <memory>
 #include <netdb.h>
 #include <string>
+#include <strings.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -646,4 +649,55 @@ std::optional<int> RejectAbsurdScaleVariables() {
         }
     }
     return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------
+// Qt's application object takes the environment's locale, setlocale(LC_ALL, ""), and where its
+// character type is not UTF-8 sets LC_CTYPE to NAME.UTF-8 or C.UTF-8 itself; Qt 6.8.2 then
+// prints "Detected locale "C" with character encoding "ANSI_X3.4-1968", which is not UTF-8"
+// and three lines more (QCoreApplicationPrivate::initLocale, qcoreapplication.cpp); Qt 6.4.2
+// printed nothing. What Qt reads for the language is the environment's variables (LC_ALL,
+// LC_MESSAGES, LANG, LANGUAGE: qlocale_unix.cpp), not the C library's locale.
+namespace {
+
+bool CharacterTypeIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0;
+}
+
+} // namespace
+
+void TakeAUtf8CharacterType() {
+    if (!std::setlocale(LC_ALL, "")) {
+        // A category names a locale that is not installed (LANG=sk_SK.UTF-8 where only C is):
+        // the C library then takes none of them, and Qt's own setlocale(LC_ALL, "") will fail
+        // the same way, leaving the character type set here as it is.
+        if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
+        return;
+    }
+    if (CharacterTypeIsUtf8()) return;
+    // The locale is there but is not UTF-8 (C, POSIX, a Latin-1 one): Qt would take it again,
+    // so the environment itself names the UTF-8 character type Qt would switch to. LC_ALL would
+    // hide LC_CTYPE: its value goes to each of the other categories instead, which every reader
+    // of the environment takes as it took LC_ALL.
+    std::string name = std::setlocale(LC_CTYPE, nullptr);
+    name = name.substr(0, name.find_first_of(".@")) + ".UTF-8";
+    std::string utf8;
+    for (const std::string& candidate : {name, std::string("C.UTF-8"), std::string("C.utf8")})
+        if (const locale_t locale = newlocale(LC_CTYPE_MASK, candidate.c_str(), nullptr)) {
+            freelocale(locale);
+            utf8 = candidate;
+            break;
+        }
+    if (utf8.empty()) return; // no UTF-8 locale at all: Qt says so, and rightly
+    if (const char* all = std::getenv("LC_ALL"); all && *all) {
+        const std::string value = all;
+        for (const char* category :
+             {"LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES", "LC_PAPER",
+              "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"})
+            setenv(category, value.c_str(), 1);
+        unsetenv("LC_ALL");
+    }
+    setenv("LC_CTYPE", utf8.c_str(), 1);
+    std::setlocale(LC_ALL, "");
 }

@@ -44,3 +44,9 @@ void WindowIsUp();
 // is refused with a message, as an argument not ours is. Returns the exit status to end
 // with, or nothing when the scale is sensible or not asked for.
 std::optional<int> RejectAbsurdScaleVariables();
+// Where the locale the environment names has a character type that is not UTF-8 (LANG=C, or no
+// locale at all, as in a container or over ssh), Qt 6.8's application object switches it to
+// UTF-8 and says so in four lines of English before anything of ours. Called before that object
+// is made, this makes the same switch where Qt will keep it, so that Qt has nothing to say; the
+// language of the program's texts stays the one the environment names.
+void TakeAUtf8CharacterType();

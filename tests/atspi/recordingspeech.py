@@ -87,3 +87,15 @@ class SpeechServer(speechserver.SpeechServer):
 
     def reset(self, text=None, acss=None):
         pass
+
+    # The same under the names Orca 48 (Debian 13) calls: it renamed some of its speech
+    # server's methods (get_speech_server, get_info, speak_character, speak_key_event, say_all)
+    # and added list_output_modules; Orca 43 (Debian 12) calls the names above.
+    get_speech_server = getSpeechServer
+    get_info = getInfo
+    speak_character = speakCharacter
+    speak_key_event = speakKeyEvent
+    say_all = sayAll
+
+    def list_output_modules(self):
+        return ()

@@ -40,24 +40,27 @@ def wait_for(condition, what, timeout=5):
     fail(what)
 
 
+# Roles by AT-SPI's own values, not their names: at-spi2-core 2.46 (Debian 12) names
+# ROLE_PUSH_BUTTON "push button", 2.56 (Debian 13) "button".
+FRAME, BUTTON, CHECK_BOX = pyatspi.ROLE_FRAME, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX
 app = find_application("paint")
-frames = [c for c in app if c is not None and c.getRoleName() == "frame"]
+frames = [c for c in app if c is not None and c.getRole() == FRAME]
 if not frames or frames[0].name != "Form1":
     fail("the window is not a frame named Form1: %r" % [(c.getRoleName(), c.name) for c in app])
 controls = {c.name: c for c in descendants(frames[0]) if c.name}
 expected = {
-    "CLEAR": "push button", "ceruzka": "check box", "ciara": "check box",
-    "stvorec": "check box", "kruh": "check box", "text": "check box",
-    "guma": "check box", "pero": "check box", "vypln": "check box",
-    "pen width": "slider", "picture": "image",
-    "black": "push button", "white": "push button", "red": "push button",
-    "green": "push button", "blue": "push button", "yellow": "push button",
-    "purple": "push button",
+    "CLEAR": BUTTON, "ceruzka": CHECK_BOX, "ciara": CHECK_BOX,
+    "stvorec": CHECK_BOX, "kruh": CHECK_BOX, "text": CHECK_BOX,
+    "guma": CHECK_BOX, "pero": CHECK_BOX, "vypln": CHECK_BOX,
+    "pen width": pyatspi.ROLE_SLIDER, "picture": pyatspi.ROLE_IMAGE,
+    "black": BUTTON, "white": BUTTON, "red": BUTTON,
+    "green": BUTTON, "blue": BUTTON, "yellow": BUTTON,
+    "purple": BUTTON,
 }
 for name, role in expected.items():
     if name not in controls:
         fail("no control named %r; there are %r" % (name, sorted(controls)))
-    if controls[name].getRoleName() != role:
+    if controls[name].getRole() != role:
         fail("%r is a %s, not a %s" % (name, controls[name].getRoleName(), role))
 # The frame's children in the order Tab visits them, then the swatches and the picture.
 order = [c.name for c in frames[0] if c is not None]

@@ -9,8 +9,9 @@
 #   usage: test_orca.sh PROGRAM
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/xvfb.sh"
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'stop_xvfb; rm -rf "$scratch"' EXIT
 mkdir "$scratch/prefs"
 cat >"$scratch/prefs/user-settings.conf" <<'JSON'
 {"general": {"firstStart": false, "enableSpeech": true,
@@ -26,7 +27,8 @@ mkdir -m 700 "$scratch/runtime"
 export ORCA_SPOKEN="$scratch/spoken" PYTHONPATH="$here" HOME="$scratch" LC_ALL=C.UTF-8 \
     XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config" \
     XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GSETTINGS_BACKEND=memory
-xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" dbus-run-session -- bash -c '
+start_xvfb 1600x1000x24
+dbus-run-session -- bash -c '
     set -euo pipefail
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!

@@ -4,7 +4,10 @@
 # reading and driving it.   usage: test_screen_reader.sh PROGRAM
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" dbus-run-session -- bash -c '
+source "$here/../support/xvfb.sh"
+trap stop_xvfb EXIT
+start_xvfb 1600x1000x24
+dbus-run-session -- bash -c '
     set -euo pipefail
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!

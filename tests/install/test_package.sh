@@ -8,8 +8,9 @@ set -euo pipefail
 id=$1
 source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
+source "$(dirname "$0")/../support/xvfb.sh"
 # KEEP_WORK=1 keeps the clones, their builds and logs (in the folder mktemp made) to look at.
-trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+trap 'stop_xvfb; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The source as it stands, with what is not committed yet: a clone of the last commit, and the
@@ -104,34 +105,102 @@ for package in qt6-wayland qt6-gtk-platformtheme qt6-translations-l10n; do
 done
 
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop entry rejected"
-# AppStream's validator, pedantic: not one remark.
+# AppStream's validator, pedantic: not one remark. One data file serves every release: the
+# <developer> that AppStream 1.0 asks for (Debian 13's 1.0.5: developer-info-missing) is a tag
+# AppStream 0.16 (Debian 12) does not know yet, and says so; that remark alone is the
+# validator's age, not the data's fault.
 appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$id.metainfo.xml" \
-    >"$work/as.log" 2>&1 && grep -q 'Validation was successful\.$' "$work/as.log" ||
-    { cat "$work/as.log"; fail "AppStream data rejected, or remarked on"; }
+    >"$work/as.log" 2>&1 || { cat "$work/as.log"; fail "AppStream data rejected"; }
+remarks=$(grep -E '^[A-Z]: ' "$work/as.log" || true)
+if dpkg --compare-versions "$(appstreamcli --version | sed -n 's/^AppStream version: //p')" lt 1.0; then
+    remarks=$(grep -v ': unknown-tag developer$' <<<"$remarks" || true)
+fi
+[ -z "$remarks" ] || { cat "$work/as.log"; fail "AppStream's validator remarks on the data"; }
 grep -q "^Icon=$id$" "$root/usr/share/applications/$id.desktop" || fail "desktop entry names another icon"
 # Docks match a window to its launcher by the window's class, which is the program's name.
 grep -q "^StartupWMClass=paint$" "$root/usr/share/applications/$id.desktop" ||
     fail "the desktop entry does not name the window's class"
 
 # The unpacked program opens its window. Its process is ended by us, waits are bounded.
-xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash -c '
+start_xvfb 1600x1000x24
+bash -c '
     "$1" & pid=$!
     for _ in $(seq 100); do
         if xwininfo -root -tree | grep -q "\"Form1\""; then kill $pid; wait $pid 2>/dev/null; exit 0; fi
         sleep 0.1
     done
     kill $pid; exit 1' starter "$root/usr/bin/paint" || fail "the unpacked program showed no window"
+stop_xvfb
+# The same package on Debian 13, where CI has a root of it (PAINT_DEBIAN13_ROOT, made by
+# scripts/debian-root): installed with apt, so that what it declares it needs is what Debian 13
+# gives it, started under an Xvfb of the suite's, removed again.
+if [ -n "${PAINT_DEBIAN13_ROOT:-}" ]; then
+    # Qt's private ABI is one Qt version's alone: a package that depends on it installs only
+    # beside the very Qt it was built with (Debian 12's qt6-base-private-abi (= 6.4.2)).
+    for abi in qt6-base-abi qt6-base-private-abi; do
+        ! grep -qw "$abi" <<<"$depends" ||
+            fail "the package depends on $abi, which only the Qt it was built with provides, so it cannot install on Debian 13 (Depends: $depends)"
+    done
+    other=$PAINT_DEBIAN13_ROOT
+    [ "$(cat "$other/etc/paint-root" 2>/dev/null)" = trixie ] ||
+        fail "PAINT_DEBIAN13_ROOT=$other is no Debian 13 root of scripts/debian-root's"
+    inside=$(mktemp -d "$other/tmp/paint-package.XXXXXX")
+    cp "$deb" "$inside/"
+    start_xvfb 1600x1000x24
+    # The program runs in the root; its window is on our Xvfb, whose socket it reaches there
+    # too (the X server listens on an abstract socket as well, which no root hides).
+    "$source/scripts/debian-root" --no-tree trixie "$other" bash -c '
+        set -euo pipefail
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq
+        apt-get install -y -qq --no-install-recommends "$1/$2" >"$1/apt.log" 2>&1 ||
+            { cat "$1/apt.log"; echo "apt-get could not install the package" >&2; exit 3; }
+        DISPLAY=$3 /usr/bin/paint >"$1/paint.log" 2>&1 &
+        echo $! >"$1/pid"
+        wait $! || true
+        apt-get purge -y -qq paint >"$1/apt.log" 2>&1 ||
+            { cat "$1/apt.log"; echo "apt-get could not remove the package" >&2; exit 3; }
+        ! dpkg-query -W paint >/dev/null 2>&1 || { echo "the package is still installed" >&2; exit 3; }
+    ' package "${inside#"$other"}" "$(basename "$deb")" "$DISPLAY" >"$work/debian13.log" 2>&1 &
+    installer=$!
+    # Into a new root apt fetches and unpacks Qt and what it needs: up to four minutes for that,
+    # then ten seconds for the window.
+    for _ in $(seq 2400); do
+        [ -s "$inside/pid" ] && break
+        kill -0 $installer 2>/dev/null || break
+        sleep 0.1
+    done
+    shown=0
+    for _ in $(seq 100); do
+        [ -s "$inside/pid" ] || break
+        if xwininfo -root -tree | grep -q '"Form1"'; then
+            shown=1
+            break
+        fi
+        kill -0 "$(cat "$inside/pid")" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$inside/pid" ] && kill "$(cat "$inside/pid")" 2>/dev/null || true
+    installed=0
+    wait $installer || installed=$?
+    stop_xvfb
+    said=$(cat "$inside/paint.log" 2>/dev/null || true)
+    rm -rf "$inside"
+    [ $installed = 0 ] || { cat "$work/debian13.log"; fail "on Debian 13 the package did not install, or not remove"; }
+    [ $shown = 1 ] || { cat "$work/debian13.log"; echo "$said"; fail "on Debian 13 the installed program showed no window"; }
+fi
 # Debian's own checks, all of them (experimental, informational, pedantic): not one tag.
 lintian -EviIL +pedantic "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log"; fail "lintian did not run"; }
 if grep -E '^[A-Z]: ' "$work/lintian.log" | grep -v '^N: '; then fail "lintian finds something"; fi
 man -l "$root/usr/share/man/man1/paint.1.gz" >/dev/null 2>&1 || fail "the manual page does not read"
 # In Slovak: the manual page as man -L sk finds it, the desktop entry's and AppStream's texts.
-MANPATH="$root/usr/share/man" man -L sk paint 2>/dev/null | grep -q "malý kresliaci program" ||
+# Read in a UTF-8 locale, as a reader of Slovak has: under C, man-db writes "maly" for "malý".
+LC_ALL=C.UTF-8 MANPATH="$root/usr/share/man" man -L sk paint 2>/dev/null | grep -q "malý kresliaci program" ||
     fail "man -L sk paint does not give the Slovak manual page"
 grep -q "^Name\[sk\]=" "$root/usr/share/applications/$id.desktop" &&
     grep -q "^Comment\[sk\]=" "$root/usr/share/applications/$id.desktop" ||
     fail "the desktop entry has no Slovak name and comment"
 grep -q '<summary xml:lang="sk">' "$root/usr/share/metainfo/$id.metainfo.xml" ||
     fail "the AppStream data has no Slovak summary"
-echo "package $(basename "$deb"): the same bytes from two clones; files, icons, dependencies, desktop data, lintian and start-up all good"
+echo "package $(basename "$deb"): the same bytes from two clones; files, icons, dependencies, desktop data, lintian and start-up all good${PAINT_DEBIAN13_ROOT:+; installed, started and removed on Debian 13}"

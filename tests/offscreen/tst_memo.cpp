@@ -96,7 +96,14 @@ private slots:
             // also ends the window's activation at once, which the window system alone
             // would not have done, so it is given back.
             form.setAttribute(Qt::WA_DontShowOnScreen);
+            // Given back as the window system gives it. Qt 6.5 deprecates this for
+            // QWidget::activateWindow(), which asks the platform instead, and the offscreen
+            // platform activates no window it does not show (requestActivateWindow in Qt
+            // 6.8.2's qoffscreenwindow.cpp): with it, isActiveWindow() stayed false here.
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
             QApplication::setActiveWindow(&form); // before the next tick can see it inactive
+            QT_WARNING_POP
             QTRY_VERIFY(!driver.window()->isExposed());
             QVERIFY(form.isVisible() && form.Memo1->isVisible());
             QVERIFY(form.isActiveWindow());

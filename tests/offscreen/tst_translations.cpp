@@ -213,9 +213,11 @@ int SayEveryText(int argc, char** argv) {
     return 0;
 }
 
-// The environment changes that run a program in this locale and no other.
-QStringList InLocale(const QString& lang) {
-    return {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "WAYLAND_DISPLAY", "LANG=" + lang};
+// The environment changes that run a program in this locale and no other: these variables
+// of the locale set, every other one unset.
+QStringList InLocale(const QStringList& locale) {
+    return QStringList{"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE", "LANG", "WAYLAND_DISPLAY"} +
+           locale;
 }
 
 // What a program wrote, both streams, run to its end in these changes to the environment.
@@ -229,19 +231,28 @@ QString Said(const QString& program, const QStringList& arguments, const QString
 class TestTranslations : public QObject {
     Q_OBJECT
 private slots:
+    // Under a locale whose characters are not UTF-8 (C, or none at all, as in a container or
+    // over ssh) too, where Qt 6.8 would add a notice of its own in English to every message.
     void everyTextInTheUsersLanguage_data() {
-        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QStringList>("locale");
         QTest::addColumn<bool>("slovak");
-        QTest::newRow("C") << "C" << false;
-        QTest::newRow("en_US") << "en_US.UTF-8" << false;
-        QTest::newRow("sk_SK") << "sk_SK.UTF-8" << true;
-        QTest::newRow("sk_SK, no codeset") << "sk_SK" << true;
+        QTest::newRow("C") << QStringList{"LANG=C"} << false;
+        QTest::newRow("no locale at all") << QStringList{} << false;
+        QTest::newRow("en_US") << QStringList{"LANG=en_US.UTF-8"} << false;
+        QTest::newRow("sk_SK") << QStringList{"LANG=sk_SK.UTF-8"} << true;
+        QTest::newRow("sk_SK, no codeset") << QStringList{"LANG=sk_SK"} << true;
+        QTest::newRow("LC_ALL=C over a Slovak LANG")
+            << QStringList{"LANG=sk_SK.UTF-8", "LC_ALL=C"} << false;
+        QTest::newRow("LC_MESSAGES Slovak, LANG=C")
+            << QStringList{"LANG=C", "LC_MESSAGES=sk_SK.UTF-8"} << true;
+        QTest::newRow("LANGUAGE=sk, LC_ALL=C.UTF-8")
+            << QStringList{"LC_ALL=C.UTF-8", "LANGUAGE=sk"} << true;
     }
     void everyTextInTheUsersLanguage() {
-        QFETCH(QString, lang);
+        QFETCH(QStringList, locale);
         QFETCH(bool, slovak);
         const QString said = Said(QCoreApplication::applicationFilePath(), {kChild},
-                                  InLocale(lang) << "QT_QPA_PLATFORM=offscreen");
+                                  InLocale(locale) << "QT_QPA_PLATFORM=offscreen");
         QHash<QString, QStringList> lines;
         QStringList box, menu;
         for (const QString& line : said.split('\n', Qt::SkipEmptyParts)) {
@@ -284,8 +295,8 @@ private slots:
         const QTemporaryDir runtime;
         for (const Message& message : kMessages) {
             const QStringList arguments = QString(message.arguments).split(' ', Qt::SkipEmptyParts);
-            QStringList environment = InLocale(lang) << "DISPLAY"
-                                                     << "QT_QPA_PLATFORM";
+            QStringList environment = InLocale(locale) << "DISPLAY"
+                                                       << "QT_QPA_PLATFORM";
             for (const QString& change :
                  QString(message.environment).split(' ', Qt::SkipEmptyParts))
                 environment << QString(change).replace("%R", runtime.path());
@@ -299,7 +310,7 @@ private slots:
                                          .replace("%S", QStyleFactory::keys().join(", "));
             QVERIFY2(said == expected,
                      qPrintable(QString("paint %1 under %2 says:\n%3\nnot:\n%4")
-                                    .arg(message.arguments, lang, said, expected)));
+                                    .arg(message.arguments, locale.join(' '), said, expected)));
         }
     }
 };

@@ -491,12 +491,6 @@ QSize WaylandCompositor::OutputSize() const {
     return kOutput * scale_;
 }
 
-const char* WaylandCompositor::OutputTitle() const {
-    return name_ == "kwin_wayland"
-               ? "KDE Wayland Compositor (paint) - Press right control key to grab input"
-               : "Weston Compositor - screen0";
-}
-
 std::vector<std::string> WaylandCompositor::ClientEnvironment() const {
     return {"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtimeDir_,
             "QT_QPA_PLATFORM=wayland", "DISPLAY="};
@@ -516,9 +510,27 @@ bool HasTitle(Display* display, Window window, const char* title) {
     return same;
 }
 
-// The shown window with this title among the root's children, or further down where a window
-// manager has put each window into a frame of its own (KWin's holds a wrapper that holds it).
-Window FindTopLevel(Display* display, const char* title, Window under = 0, int depth = 3) {
+// The process that made a window, as the window says (_NET_WM_PID), or 0.
+pid_t WindowPid(Display* display, Window window) {
+    Atom type;
+    int format;
+    unsigned long count, left;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &left, &data) == Success &&
+        data && count == 1 && format == 32)
+        pid = pid_t(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return pid;
+}
+
+// The shown window that the program of this process made with this title, among the root's
+// children or further down where a window manager has put each window into a frame of its own
+// (KWin's holds a wrapper that holds it). A frame may carry its window's title too (mutter 48's
+// are windows of a client of their own, mutter-x11-frames): the process tells them apart.
+Window FindTopLevel(Display* display, const char* title, pid_t pid, Window under = 0,
+                    int depth = 3) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
@@ -530,10 +542,31 @@ Window FindTopLevel(Display* display, const char* title, Window under = 0, int d
         if (!XGetWindowAttributes(display, children[i], &attributes) ||
             attributes.map_state != IsViewable)
             continue;
-        if (HasTitle(display, children[i], title))
+        if (HasTitle(display, children[i], title) && WindowPid(display, children[i]) == pid)
             found = children[i];
         else if (depth > 1)
-            found = FindTopLevel(display, title, children[i], depth - 1);
+            found = FindTopLevel(display, title, pid, children[i], depth - 1);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// The compositor's output window: the shown top-level window of the size its output was asked
+// to have. By its size, not its title, which each compositor's release words as it likes
+// (KWin 5.27: "KDE Wayland Compositor (paint) - Press right control key to grab input", 6.3
+// without "(paint)"); the test's own screen shows nothing else of that size.
+Window FindOutputWindow(Display* display, QSize size) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable &&
+            QSize(attributes.width, attributes.height) == size)
+            found = children[i];
     }
     if (children) XFree(children);
     return found;
@@ -571,7 +604,7 @@ ProgramWindow::ProgramWindow(const VirtualScreen& screen, const std::vector<std:
     std::vector<std::string> env{"DISPLAY=" + screen.display(), "QT_QPA_PLATFORM=xcb"};
     env.insert(env.end(), environment.begin(), environment.end());
     program_ = ChildProcess(command, env, -1, output);
-    if (!Await([&] { return (window_ = FindTopLevel(display_, "Form1")) != 0; })) {
+    if (!Await([&] { return (window_ = FindTopLevel(display_, "Form1", program_.pid())) != 0; })) {
         error_ = "the program showed no window titled Form1";
         return;
     }
@@ -605,7 +638,7 @@ ProgramWindow::ProgramWindow(const WaylandCompositor& compositor, const std::str
     if (!OpenScreen(compositor.screen())) return;
     // The compositor may take in clients a little before its output shows.
     if (!WaitUntil(
-            [&] { return (window_ = FindTopLevel(display_, compositor.OutputTitle())) != 0; },
+            [&] { return (window_ = FindOutputWindow(display_, compositor.OutputSize())) != 0; },
             kStartTimeoutMs)) {
         error_ = "the compositor's output is not on the screen";
         return;

@@ -141,8 +141,7 @@ public:
     bool ok() const { return !socket_.empty(); }
     const VirtualScreen& screen() const { return screen_; }
     int scale() const { return scale_; }
-    QSize OutputSize() const;        // the output window's size on the virtual screen
-    const char* OutputTitle() const; // the output window's title
+    QSize OutputSize() const; // the output window's size on the virtual screen
     // What a client needs to reach this compositor, and nothing else: no X display.
     std::vector<std::string> ClientEnvironment() const;
 

@@ -27,16 +27,28 @@ struct WaylandTraffic {
     qsizetype frames = 0;  // frame callbacks answered (done) by the compositor
 };
 
-WaylandTraffic CountTraffic(const QByteArray& trace) {
-    static const QRegularExpression frame(
-        R"(-> wl_surface@\d+\.frame\(new id wl_callback@(\d+)\))");
-    static const QRegularExpression done(R"(\] wl_callback@(\d+)\.done\()");
+// The mark between an object's interface and its id in the trace: "wl_surface@15" in
+// libwayland 1.21 (Debian 12), "wl_surface#15" in 1.23 (Debian 13, which also names the event
+// queue: "[time] {Default Queue}  -> wl_surface#15.frame(...)"). Read from the display's first
+// request, which every client makes first: "-> wl_display@1.get_registry(...)".
+QString IdMark(const QByteArray& trace) {
+    static const QRegularExpression display(R"(-> wl_display(\W)1\.)");
+    return display.match(QString::fromLatin1(trace)).captured(1);
+}
+
+// The traffic of a part of the trace whose objects are written with this mark.
+WaylandTraffic CountTraffic(const QByteArray& trace, const QString& mark) {
+    const QString id = QRegularExpression::escape(mark);
+    const QRegularExpression frame("-> wl_surface" + id + R"(\d+\.frame\(new id wl_callback)" + id +
+                                   R"((\d+)\))");
+    const QRegularExpression done(R"(\bwl_callback)" + id + R"((\d+)\.done\()"); // an event
     WaylandTraffic seen;
-    QSet<QByteArray> pending; // frame callbacks asked for and not yet answered
+    if (mark.isEmpty()) return seen; // no trace of a connection at all
+    QSet<QByteArray> pending;        // frame callbacks asked for and not yet answered
     for (const QByteArray& line : trace.split('\n')) {
         const QString text = QString::fromLatin1(line);
-        if (line.contains("wl_pointer@") && line.contains(".motion(")) ++seen.motions;
-        if (line.contains("-> wl_surface@") && line.contains(".commit()")) ++seen.commits;
+        if (text.contains("wl_pointer" + mark) && text.contains(".motion(")) ++seen.motions;
+        if (text.contains("-> wl_surface" + mark) && text.contains(".commit()")) ++seen.commits;
         if (const auto m = frame.match(text); m.hasMatch())
             pending.insert(m.captured(1).toLatin1());
         if (const auto m = done.match(text);
@@ -127,8 +139,10 @@ private slots:
         QFile output(log);
         QVERIFY(output.open(QIODevice::ReadOnly));
         const QByteArray requests = output.readAll();
-        QVERIFY2(requests.contains(R"(xdg_toplevel@)") &&
-                     requests.contains(R"(.set_title("Form1"))"),
+        const QString id = QRegularExpression::escape(IdMark(requests));
+        QVERIFY2(QRegularExpression("-> xdg_toplevel" + id + R"(\d+\.set_title\("Form1"\))")
+                     .match(QString::fromLatin1(requests))
+                     .hasMatch(),
                  "the window's title on Wayland is Form1");
         QVERIFY2(requests.contains(R"(.set_app_id(")" PAINT_APP_ID R"("))"),
                  "the window's application id names the desktop file");
@@ -143,6 +157,21 @@ private slots:
         QSKIP("built without KWin's fake input (wayland-scanner, plasma-wayland-protocols)");
 #else
         if (compositor != "kwin_wayland") QSKIP("touches go through KWin's fake input");
+        // KWin 6.3 gives its seat a touch screen only while a client of its fake input is
+        // connected, and a client takes its wl_touch a round trip after it hears of one: the
+        // touch-down of a helper that connects, touches and goes came before the program had
+        // its wl_touch, only the motion and the lift after it (KWin 5.27's seat has a touch
+        // screen all along). So one helper stays connected throughout, and the touches begin
+        // once the program has taken the seat's touch screen.
+        ChildProcess holder({FAKE_TOUCH_EXECUTABLE, "wait", "600000"}, weston->ClientEnvironment());
+        QVERIFY2(WaitUntil(
+                     [&] {
+                         QFile output(log);
+                         return output.open(QIODevice::ReadOnly) &&
+                                output.readAll().contains(".get_touch(");
+                     },
+                     30000),
+                 "the program never took the seat's touch screen");
         auto touch = [&](const QList<std::pair<const char*, QPoint>>& steps) {
             QStringList arguments;
             for (const auto& [step, at] : steps) {
@@ -240,6 +269,7 @@ private slots:
         QVERIFY2(ClickDown(kPencil), "ceruzka does not go down");
         QFile output(log);
         QVERIFY(output.open(QIODevice::ReadOnly));
+        const QString mark = IdMark(output.readAll());
         output.seek(output.size());
         paint->MoveTo(P(20, 20));
         paint->Press(1);
@@ -264,7 +294,7 @@ private slots:
         // The stroke's last commits may still be on their way: the count checked below is an
         // upper bound, so they are waited for.
         SleepToProveNothingHappens(300);
-        const WaylandTraffic seen = CountTraffic(output.readAll());
+        const WaylandTraffic seen = CountTraffic(output.readAll(), mark);
         qInfo("%lld motions, %lld commits, %lld frame callbacks", qlonglong(seen.motions),
               qlonglong(seen.commits), qlonglong(seen.frames));
         // At 1 kHz every motion reaches the program; flat out the compositor may merge some.
