@@ -282,5 +282,11 @@ a -style ŠTÝL.
         <source>paint: no Wayland compositor answers at the socket &quot;%1&quot;; run paint inside a desktop session, or open it on X11 with -platform xcb</source>
         <translation>paint: na sokete „%1“ neodpovedá žiadny kompozitor Waylandu; spustite paint v pracovnom prostredí alebo ho otvorte na X11 voľbou -platform xcb</translation>
     </message>
+    <message>
+        <source>paint: QT_SCREEN_SCALE_FACTORS=&quot;%1&quot; has a scale paint cannot show its window at; set numbers from %2 to %3, or unset it
+</source>
+        <translation>paint: QT_SCREEN_SCALE_FACTORS=%1 má mierku, v ktorej paint nemôže zobraziť svoje okno; nastavte čísla od %2 do %3 alebo premennú zrušte
+</translation>
+    </message>
 </context>
 </TS>

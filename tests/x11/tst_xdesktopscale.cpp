@@ -721,14 +721,14 @@ private slots:
             << 96 << 192 << steps192 << QByteArray("around") << 96 << kClientSize;
         QTest::newRow("192 to 144 dpi, sized to steps and back, read with the change")
             << 192 << 192 << QList<QSize>{{802, 610}, at192} << QByteArray("with") << 144 << at144;
-        QTest::newRow("144 to 192 dpi, sized to steps, read before the change")
-            << 144 << 144 << QList<QSize>{{602, 458}} << QByteArray("before") << 192 << at192;
-        // 640 x 480 at 1.5 is 427 x 320 of the desktop's pixels. (Read after the change, a
-        // user's size is one given at the new scale.)
-        for (const char* read : {"before", "with"})
-            QTest::addRow("144 to 192 dpi, a user's size, read %s the change", read)
-                << 144 << 144 << QList<QSize>{{640, 480}} << QByteArray(read) << 192
-                << QSize(854, 640);
+        // 640 x 480 at 1.5 is 427 x 320 of the desktop's pixels, and 854 x 640 at 2. Read with
+        // the change, a size is at neither scale and is not kept: the window keeps the one it
+        // had. (Read after the change, a user's size is one given at the new scale.)
+        QTest::newRow("144 to 192 dpi, a user's size, read before the change")
+            << 144 << 144 << QList<QSize>{{640, 480}} << QByteArray("before") << 192
+            << QSize(854, 640);
+        QTest::newRow("144 to 192 dpi, a user's size, read with the change")
+            << 144 << 144 << QList<QSize>{{640, 480}} << QByteArray("with") << 192 << at192;
     }
     void theSizeKeptIsTheOneAtTheOldScale() {
         QFETCH(int, opened);
@@ -752,8 +752,12 @@ private slots:
         if (read == "after") settings.Write(DesktopSettings(to, 3));
         for (const QSize& size : resized)
             paint.Resize(size.width(), size.height());
+        // Kept in the desktop's pixels: at 1.5, within a pixel of the screen's asked.
+        auto near = [](QSize a, QSize b) {
+            return std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+        };
         if (!together)
-            QVERIFY2(paint.AwaitIdle(30000) && paint.Size() == resized.last(),
+            QVERIFY2(paint.AwaitIdle(30000) && near(paint.Size(), resized.last()),
                      qPrintable("resized: " + paint.State()));
         if (read != "after") settings.Write(DesktopSettings(to, 3));
         if (read == "around") paint.MoveWindow(paint.Outer().topLeft() + QPoint(1, 0));

@@ -136,6 +136,7 @@ private slots:
                 << QStringList{"-geometry", "0x0"} << wm << QPoint(947, 155);
             QTest::addRow("-qwindowgeometry 1x1+0+0, %s", name)
                 << QStringList{"-qwindowgeometry", "1x1+0+0"} << wm << QPoint(0, 0);
+            if (*manager) continue; // a window manager keeps those on the screen itself
             QTest::addRow("-geometry 99999x99999+-5+-5, %s", name)
                 << QStringList{"-geometry", "99999x99999+-5+-5"} << wm << QPoint(0, 0);
             QTest::addRow("-geometry 401x306+3000+2000, %s", name)
