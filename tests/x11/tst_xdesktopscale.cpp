@@ -99,6 +99,40 @@ private:
     bool ok_ = false;
 };
 
+// A screen of the test's own with a window manager, or none, a settings manager announcing
+// the desktop's DPI, and the program on it, framed where a window manager runs: what did not
+// start is in `failed`.
+struct Session {
+    Session(const char* size, const QByteArray& windowManager, int dpi) : screen(size) {
+        if (!screen.ok()) {
+            failed = "Xvfb did not start";
+            return;
+        }
+        if (!windowManager.isEmpty()) {
+            manager.emplace(screen, windowManager.toStdString());
+            if (!manager->ok()) {
+                failed = "the window manager did not start (is it installed?)";
+                return;
+            }
+        }
+        settings.emplace(screen, dpi);
+        if (!settings->ok()) {
+            failed = "xsettingsd did not take the settings (is it installed?)";
+            return;
+        }
+        paint.emplace(screen, PAINT_EXECUTABLE);
+        if (!paint->ok())
+            failed = paint->error();
+        else if (manager && !WaitUntil([&] { return paint->Frame().top() > 0; }, 30000))
+            failed = "the window manager gave no frame";
+    }
+    VirtualScreen screen;
+    std::optional<WindowManager> manager;
+    std::optional<SettingsManager> settings;
+    std::optional<ProgramWindow> paint;
+    QString failed;
+};
+
 // One setting as a settings manager writes it into _XSETTINGS_SETTINGS: an integer, or a
 // string.
 struct Setting {
@@ -279,21 +313,11 @@ private slots:
     void theWindowFollowsTheDesktopsScale() {
         QFETCH(QByteArray, screenSize);
         QFETCH(QByteArray, windowManager);
-        VirtualScreen own(screenSize.constData());
-        QVERIFY2(own.ok(), "Xvfb did not start");
-        std::optional<WindowManager> manager;
-        if (!windowManager.isEmpty()) {
-            manager.emplace(own, windowManager.toStdString());
-            QVERIFY2(manager->ok(), "the window manager did not start (is it installed?)");
-        }
-        SettingsManager settings(own, 96);
-        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
-        ProgramWindow paint(own, PAINT_EXECUTABLE);
-        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        Session session(screenSize.constData(), windowManager, 96);
+        QVERIFY2(session.failed.isEmpty(), qPrintable(session.failed));
+        ProgramWindow& paint = *session.paint;
+        SettingsManager& settings = *session.settings;
         const QRect onScreen = ScreenOf(screenSize);
-        if (manager)
-            QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 30000),
-                     "the window manager gave no frame");
         QVERIFY2(WaitUntil([&] {
                      return paint.Outer().topLeft() ==
                             FittedOn(onScreen, QRect(QPoint(947, 155), paint.Outer().size()));
@@ -371,17 +395,11 @@ private slots:
         QFETCH(QByteArray, windowManager);
         QFETCH(int, opened);
         QFETCH(QList<int>, changes);
-        VirtualScreen own("1920x1080x24");
-        QVERIFY2(own.ok(), "Xvfb did not start");
-        WindowManager manager(own, windowManager.toStdString());
-        QVERIFY2(manager.ok(), "the window manager did not start (is it installed?)");
-        SettingsManager settings(own, opened);
-        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
-        ProgramWindow paint(own, PAINT_EXECUTABLE);
-        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        Session session("1920x1080x24", windowManager, opened);
+        QVERIFY2(session.failed.isEmpty(), qPrintable(session.failed));
+        ProgramWindow& paint = *session.paint;
+        SettingsManager& settings = *session.settings;
         const QRect onScreen(0, 0, 1920, 1080);
-        QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 30000),
-                 "the window manager gave no frame");
         QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(opened / 96.0); }, 30000),
                  qPrintable("opened: " + paint.State()));
         const QPointF openedAt = QPointF(ClientPlace(paint)) / (opened / 96.0);
@@ -426,17 +444,11 @@ private slots:
     }
     void aChangeDuringAMoveIsFollowedOnceLetGo() {
         QFETCH(QByteArray, windowManager);
-        VirtualScreen own("1920x1080x24");
-        QVERIFY2(own.ok(), "Xvfb did not start");
-        WindowManager manager(own, windowManager.toStdString());
-        QVERIFY2(manager.ok(), "the window manager did not start (is it installed?)");
-        SettingsManager settings(own, 96);
-        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
-        ProgramWindow paint(own, PAINT_EXECUTABLE);
-        QVERIFY2(paint.ok(), qPrintable(paint.error()));
+        Session session("1920x1080x24", windowManager, 96);
+        QVERIFY2(session.failed.isEmpty(), qPrintable(session.failed));
+        ProgramWindow& paint = *session.paint;
+        SettingsManager& settings = *session.settings;
         const QRect onScreen(0, 0, 1920, 1080);
-        QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 30000),
-                 "the window manager gave no frame");
         QVERIFY2(paint.CaughtUp(), "the program does not answer");
         // The title bar, held: the middle of the frame's top, left of its buttons.
         const QRect outer = paint.Outer();
@@ -474,24 +486,14 @@ private slots:
     }
     void theUsersOwnPlaceIsKept() {
         QFETCH(QByteArray, windowManager);
-        VirtualScreen own("1920x1080x24");
-        QVERIFY2(own.ok(), "Xvfb did not start");
-        std::optional<WindowManager> manager;
-        if (!windowManager.isEmpty()) {
-            manager.emplace(own, windowManager.toStdString());
-            QVERIFY2(manager->ok(), "the window manager did not start (is it installed?)");
-        }
-        SettingsManager settings(own, 96);
-        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
-        ProgramWindow paint(own, PAINT_EXECUTABLE);
-        QVERIFY2(paint.ok(), qPrintable(paint.error()));
-        if (manager)
-            QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 30000),
-                     "the window manager gave no frame");
+        Session session("1920x1080x24", windowManager, 96);
+        QVERIFY2(session.failed.isEmpty(), qPrintable(session.failed));
+        ProgramWindow& paint = *session.paint;
+        SettingsManager& settings = *session.settings;
         QVERIFY2(paint.CaughtUp(), "the program does not answer");
         // By its title bar, as a user moves it; with no window manager, as a script would.
         const QPoint opened = paint.Outer().topLeft(), by(708 - 947, 295 - 155);
-        if (manager) {
+        if (session.manager) {
             QPoint held = opened + QPoint(paint.Outer().width() / 3, paint.Frame().top() / 2);
             paint.MoveToOnScreen(held);
             paint.Press(1);
@@ -785,20 +787,10 @@ private slots:
     void manyChangesInARowEndAtTheLast() {
         QFETCH(QByteArray, windowManager);
         QFETCH(int, last);
-        VirtualScreen own("1920x1080x24");
-        QVERIFY2(own.ok(), "Xvfb did not start");
-        std::optional<WindowManager> manager;
-        if (!windowManager.isEmpty()) {
-            manager.emplace(own, windowManager.toStdString());
-            QVERIFY2(manager->ok(), "the window manager did not start (is it installed?)");
-        }
-        SettingsManager settings(own, 96);
-        QVERIFY2(settings.ok(), "xsettingsd did not take the settings (is it installed?)");
-        ProgramWindow paint(own, PAINT_EXECUTABLE);
-        QVERIFY2(paint.ok(), qPrintable(paint.error()));
-        if (manager)
-            QVERIFY2(WaitUntil([&] { return paint.Frame().top() > 0; }, 30000),
-                     "the window manager gave no frame");
+        Session session("1920x1080x24", windowManager, 96);
+        QVERIFY2(session.failed.isEmpty(), qPrintable(session.failed));
+        ProgramWindow& paint = *session.paint;
+        SettingsManager& settings = *session.settings;
         std::mt19937 pace(last); // the same pace every run
         for (int i = 1; i <= 500; ++i) {
             QVERIFY(settings.Announce(i % 2 ? 144 : 96));
