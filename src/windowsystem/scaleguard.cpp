@@ -23,13 +23,15 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// The largest Xft/DPI (dots per inch times 1024) in an _XSETTINGS_SETTINGS value,
+// The Xft/DPI (dots per inch times 1024) in an _XSETTINGS_SETTINGS value, the last where it
+// is listed more than once,
 // laid out as X settings managers write it: byte order, serial, count, then each setting's type,
 // name, serial and value (an integer, a string or a colour), every part padded to 4 bytes. A
-// setting may be listed more than once; Qt 6.4.2 takes each in turn (the later wins), so
-// each is what the desktop may be set to; so is each read before the settings end short of
-// what they say (Qt stops there, having taken those).
-std::optional<qint64> LargestXftDpi(const uchar* data, std::size_t size) {
+// setting may be listed more than once; Qt takes each in turn and ends at the last, which is
+// the one judged: an absurd one on the way to a sensible one is harmless (tst_xdesktopscale
+// anAbsurdScaleListedFirstIsNotTaken, Qt 6.4.2 and 6.8.2). Settings that end short of what
+// they say end there for Qt too, at the last read.
+std::optional<qint64> LastXftDpi(const uchar* data, std::size_t size) {
     if (size < 12) return std::nullopt;
     const bool big = data[0] == 1; // MSBFirst
     auto u32 = [&](std::size_t at) {
@@ -38,7 +40,7 @@ std::optional<qint64> LargestXftDpi(const uchar* data, std::size_t size) {
     auto u16 = [&](std::size_t at) {
         return big ? qFromBigEndian<quint16>(data + at) : qFromLittleEndian<quint16>(data + at);
     };
-    std::optional<qint64> largest;
+    std::optional<qint64> last;
     auto padded = [](std::size_t n) { return (n + 3) & ~std::size_t(3); };
     const quint32 count = u32(8);
     std::size_t at = 12;
@@ -47,29 +49,29 @@ std::optional<qint64> LargestXftDpi(const uchar* data, std::size_t size) {
         const std::size_t nameLength = u16(at + 2);
         const std::size_t name = at + 4;
         at = name + padded(nameLength) + 4; // past the name and the setting's serial
-        if (at > size) return largest;
+        if (at > size) return last;
         const bool isDpi = nameLength == 7 && std::memcmp(data + name, "Xft/DPI", 7) == 0;
         switch (type) {
         case 0: // integer
-            if (at + 4 > size) return largest;
+            if (at + 4 > size) return last;
             if (isDpi) {
                 const qint64 dpi = qint32(u32(at));
-                largest = std::max(largest.value_or(dpi), dpi);
+                last = dpi;
             }
             at += 4;
             break;
         case 1: // string
-            if (at + 4 > size) return largest;
+            if (at + 4 > size) return last;
             at += 4 + padded(u32(at));
             break;
         case 2: // colour
             at += 8;
             break;
         default:
-            return largest;
+            return last;
         }
     }
-    return largest;
+    return last;
 }
 
 // The whole of a window's property, or nothing.
@@ -82,10 +84,10 @@ Reply<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_windo
             &std::free};
 }
 
-// The largest Xft/DPI in a settings property, in dots per inch.
-std::optional<double> LargestDpi(const xcb_get_property_reply_t& value) {
+// The Xft/DPI Qt ends at in a settings property, in dots per inch.
+std::optional<double> SettingsDpi(const xcb_get_property_reply_t& value) {
     const std::optional<qint64> dpi =
-        LargestXftDpi(static_cast<const uchar*>(xcb_get_property_value(&value)),
+        LastXftDpi(static_cast<const uchar*>(xcb_get_property_value(&value)),
                       std::size_t(xcb_get_property_value_length(&value)));
     if (!dpi || *dpi <= 0) return std::nullopt;
     return double(*dpi) / 1024;
@@ -111,7 +113,7 @@ bool TScaleGuard::nativeEventFilter(const QByteArray& eventType, void* message, 
     static const xcb_atom_t settings = Atom(connection, "_XSETTINGS_SETTINGS");
     if (settings == xcb_atom_t(XCB_ATOM_NONE) || changed->atom != settings) return false;
     const auto value = Property(connection, changed->window, settings);
-    const std::optional<double> dpi = value ? LargestDpi(*value) : std::nullopt;
+    const std::optional<double> dpi = value ? SettingsDpi(*value) : std::nullopt;
     // Not passed on: the settings stay as they were for this program.
     return dpi && TooLarge(connection, window_, *dpi);
 }

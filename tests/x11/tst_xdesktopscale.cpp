@@ -682,7 +682,8 @@ private slots:
     }
 
     // The same the other way round: an absurd scale listed first and a sensible one after.
-    // Qt takes each in turn, the absurd one on its way to the sensible one: each is judged.
+    // Qt takes each in turn and ends at the sensible one, which is taken; the absurd one on
+    // its way costs nothing (the memory stays bounded), so the settings are judged by the last.
     void anAbsurdScaleListedFirstIsNotTaken() {
         RefusesThenFollows("1920x1080x24", {{"Xft/DPI", Dpi(96), 1}},
                            {{"Xft/DPI", Dpi(100000), 2}, {"Xft/DPI", Dpi(96), 3}},
