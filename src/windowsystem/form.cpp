@@ -1,7 +1,7 @@
 #include "windowsystem/form.h"
 #include "windowsystem/placement.h"
-#include "windowsystem/scaleguard.h"
 #include "windowsystem/scalefollower.h"
+#include "windowsystem/scaleguard.h"
 #include "windowsystem/x11desktop.h"
 
 #include <QCoreApplication>

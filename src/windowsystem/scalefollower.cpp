@@ -89,10 +89,10 @@ std::pair<QList<QRect>, QMargins> TScaleFollower::Desktop(double scale) const {
     const QSize desktop = onX11 ? x11::DesktopSize() : QSize();
     const QList<QScreen*> screens = screen->virtualSiblings();
     const QSizeF virtualSize = screen->virtualGeometry().size();
-    const QSizeF screensAt = desktop.isValid() && !virtualSize.isEmpty()
-                                 ? QSizeF(desktop.width() / virtualSize.width(),
-                                          desktop.height() / virtualSize.height())
-                                 : QSizeF(scale, scale);
+    const QSizeF screensAt =
+        desktop.isValid() && !virtualSize.isEmpty()
+            ? QSizeF(desktop.width() / virtualSize.width(), desktop.height() / virtualSize.height())
+            : QSizeF(scale, scale);
     QList<QRect> areas;
     for (const QScreen* each : screens) {
         const QRect logical = onX11 ? each->geometry() : each->availableGeometry();
@@ -202,7 +202,7 @@ void TScaleFollower::Reported() {
         return;
     }
     if (!placeOurs && !keepPlace_) place_ = window_.geometry().topLeft(); // the user's drag
-    if (now == lastReport_) return; // refused as before
+    if (now == lastReport_) return;                                       // refused as before
     lastReport_ = now;
     Ask(false, false);
 }

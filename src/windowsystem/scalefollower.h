@@ -32,12 +32,12 @@ public:
     // `least` is the smallest size the window takes; the window must be shown.
     TScaleFollower(QWidget& window, QSize least);
 
-    void Fit();          // the chosen place and size at the scale now, fitted on the screen
+    void Fit(); // the chosen place and size at the scale now, fitted on the screen
     // The window manager framed the window: its frame goes where the window was placed.
     void Framed(QPoint placed, const QMargins& frame);
-    void Follow();       // the desktop's scale may have changed
-    void Reported();     // the window system moved or resized the window
-    void StateChanged(); // maximised, restored, minimised
+    void Follow();                              // the desktop's scale may have changed
+    void Reported();                            // the window system moved or resized the window
+    void StateChanged();                        // maximised, restored, minimised
     void FitOnNextReport() { fitNext_ = true; } // held back from a size beyond the screen
 
 private:
@@ -50,9 +50,9 @@ private:
 
     QWidget& window_;
     const QSize least_;
-    double followed_;  // the scale the place and size below are at
-    QPoint place_;     // the client's top-left, in the desktop's pixels
-    QSize size_;       // the client's size, likewise
+    double followed_;    // the scale the place and size below are at
+    QPoint place_;       // the client's top-left, in the desktop's pixels
+    QSize size_;         // the client's size, likewise
     bool refit_ = false; // scale changed while maximised: refit once restored
     bool fitNext_ = false;
     // The last ask, until the window system has given it, in the screen's pixels: each client

@@ -88,7 +88,7 @@ Reply<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_windo
 std::optional<double> SettingsDpi(const xcb_get_property_reply_t& value) {
     const std::optional<qint64> dpi =
         LastXftDpi(static_cast<const uchar*>(xcb_get_property_value(&value)),
-                      std::size_t(xcb_get_property_value_length(&value)));
+                   std::size_t(xcb_get_property_value_length(&value)));
     if (!dpi || *dpi <= 0) return std::nullopt;
     return double(*dpi) / 1024;
 }

@@ -51,7 +51,8 @@ bool Active() {
 }
 
 QMargins FrameExtents(unsigned long window) {
-    const auto e = Cardinals(xcb_window_t(window), "_NET_FRAME_EXTENTS", 4); // left right top bottom
+    const auto e =
+        Cardinals(xcb_window_t(window), "_NET_FRAME_EXTENTS", 4); // left right top bottom
     return e ? QMargins(int(e->at(0)), int(e->at(2)), int(e->at(1)), int(e->at(3))) : QMargins();
 }
 
@@ -70,8 +71,8 @@ void TakeOutSizeSteps(unsigned long window) {
     const Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(connection,
                                xcb_get_property(connection, false, xcb_window_t(window),
-                                                XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
-                                                0, kFields),
+                                                XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0,
+                                                kFields),
                                nullptr),
         &std::free);
     if (!reply || reply->format != 32 ||

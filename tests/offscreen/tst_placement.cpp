@@ -149,8 +149,8 @@ private slots:
         QTest::addColumn<QList<QRect>>("areas");
         QTest::addColumn<QPoint>("expected");
         const QList<QRect> wide{{0, 0, 1920, 1080}};
-        QTest::newRow("1, where wanted") << QRect(947, 155, 401, 306) << QPoint() << 1.0 << wide
-                                         << QPoint(947, 155);
+        QTest::newRow("1, where wanted")
+            << QRect(947, 155, 401, 306) << QPoint() << 1.0 << wide << QPoint(947, 155);
         QTest::newRow("1.5, at the right edge: a pixel in, not out")
             << QRect(1318, 233, 602, 459) << QPoint() << 1.5 << wide << QPoint(878, 155);
         QTest::newRow("1.5, at the left edge: a pixel in, not out")

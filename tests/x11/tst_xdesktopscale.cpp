@@ -52,13 +52,15 @@ bool DrawsALine(ProgramWindow& paint, double scale = 1) {
     Press(paint, {Scaled(P(200, 200), scale)});
     Press(paint, {Scaled(kLine, scale)});
     Press(paint, {Scaled(P(300, 20), scale), Scaled(P(370, 20), scale)});
-    if (!paint.WaitFor([&](const QImage& i) { return i.pixel(Scaled(P(370, 20), scale)) == kBlack; })) {
+    if (!paint.WaitFor(
+            [&](const QImage& i) { return i.pixel(Scaled(P(370, 20), scale)) == kBlack; })) {
         qWarning("the screen as it was: %s", qPrintable(paint.SaveShot("draws-line")));
         return false;
     }
     Press(paint, {Scaled(kPencil, scale)});
     Press(paint, {Scaled(P(300, 60), scale), Scaled(P(335, 60), scale), Scaled(P(370, 60), scale)});
-    if (paint.WaitFor([&](const QImage& i) { return i.pixel(Scaled(P(350, 60), scale)) == kBlack; }))
+    if (paint.WaitFor(
+            [&](const QImage& i) { return i.pixel(Scaled(P(350, 60), scale)) == kBlack; }))
         return true;
     qWarning("the screen as it was: %s", qPrintable(paint.SaveShot("draws")));
     return false;
@@ -226,8 +228,8 @@ QList<Setting> DesktopSettings(int dpi, quint32 dpiSerial) {
 // Where the client goes on a screen of one monitor when the client's place it opened at (in
 // the desktop's pixels, which are the screen's at scale 1) is scaled: in from the right and
 // bottom edges as far as the frame must, never past the top-left corner.
-QPoint ExpectedClientPlace(const QRect& screen, QPoint opened, QSize client,
-                           const QMargins& frame, double scale) {
+QPoint ExpectedClientPlace(const QRect& screen, QPoint opened, QSize client, const QMargins& frame,
+                           double scale) {
     const int x = int(std::lround(opened.x() * scale)), y = int(std::lround(opened.y() * scale));
     return {std::max(frame.left(), std::min(x, screen.width() - frame.right() - client.width())),
             std::max(frame.top(), std::min(y, screen.height() - frame.bottom() - client.height()))};
@@ -344,8 +346,8 @@ private slots:
             auto placed = [&] {
                 return paint.Size() == expected && onScreen.contains(paint.Outer()) &&
                        AtPlace(ClientPlace(paint),
-                               ExpectedClientPlace(onScreen, openedClient, expected,
-                                                   paint.Frame(), scale),
+                               ExpectedClientPlace(onScreen, openedClient, expected, paint.Frame(),
+                                                   scale),
                                scale);
             };
             QVERIFY2(WaitUntil(placed, 30000),
@@ -378,7 +380,7 @@ private slots:
     // fitted, and the program draws there.
     void aMaximisedWindowStaysMaximised_data() {
         QTest::addColumn<QByteArray>("windowManager");
-        QTest::addColumn<int>("opened");       // in dpi
+        QTest::addColumn<int>("opened");         // in dpi
         QTest::addColumn<QList<int>>("changes"); // while maximised
         for (const char* manager : {"mutter", "xfwm4", "kwin_x11", "openbox"}) {
             QTest::addRow("%s, up: 96 to 144 to 192", manager)
@@ -467,7 +469,8 @@ private slots:
                 return paint.Size() == ExpectedSize(scale) && onScreen.contains(paint.Outer());
             };
         };
-        QVERIFY2(WaitUntil(followed(1.5), 30000), qPrintable("let go at 144 dpi: " + paint.State()));
+        QVERIFY2(WaitUntil(followed(1.5), 30000),
+                 qPrintable("let go at 144 dpi: " + paint.State()));
         for (const int dpi : {96, 192}) {
             QVERIFY(settings.Announce(dpi));
             QVERIFY2(WaitUntil(followed(dpi / 96.0), 30000),
