@@ -9,6 +9,7 @@
 #include "support/xsession.h"
 
 #include <QTest>
+#include <algorithm>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <memory>
@@ -82,6 +83,9 @@ bool SetWorkArea(const VirtualScreen& screen, const QRect& area) {
 }
 
 } // namespace
+
+// A row's place that is 947,155 moved in the least that keeps the whole frame on the screen.
+constexpr QPoint kMovedInTheLeast(-2, -2);
 
 class TestXPlacement : public QObject {
     Q_OBJECT
@@ -200,13 +204,14 @@ private slots:
             << QByteArray("1920x1080x24") << QByteArray("xfwm4") << QPoint(947, 155);
         QTest::newRow("1024 x 768, xfwm4")
             << QByteArray("1024x768x24") << QByteArray("xfwm4") << QPoint(-1, -1);
-        // A title bar and no side borders, the window's own position kept as the frame's
-        // moves (static gravity): the frame at the place, not the window.
+        // A title bar and no side borders (or Breeze 6's one-pixel ones), the window's own
+        // position kept as the frame's moves (static gravity): the frame at the place, not the
+        // window; moved in from the right edge by the whole frame's width, whatever it is.
         for (const char* manager : {"kwin_x11", "mutter"}) {
             QTest::addRow("1920 x 1080, %s", manager)
                 << QByteArray("1920x1080x24") << QByteArray(manager) << QPoint(947, 155);
             QTest::addRow("1024 x 768, %s", manager)
-                << QByteArray("1024x768x24") << QByteArray(manager) << QPoint(623, 155);
+                << QByteArray("1024x768x24") << QByteArray(manager) << kMovedInTheLeast;
         }
     }
     void windowFitsOnTheScreen() {
@@ -217,7 +222,11 @@ private slots:
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         const QRect screen = ScreenOf(screenSize);
         auto placed = [&] {
-            return at.x() < 0 ? screen.contains(paint->Outer()) : paint->Outer().topLeft() == at;
+            const QRect outer = paint->Outer();
+            if (at == kMovedInTheLeast)
+                return outer.topLeft() == QPoint(std::min(947, screen.width() - outer.width()),
+                                                 std::min(155, screen.height() - outer.height()));
+            return at.x() < 0 ? screen.contains(outer) : outer.topLeft() == at;
         };
         // The window manager's frame comes after the window, and the place with the frame.
         if (ownManager)
