@@ -419,6 +419,11 @@ private slots:
         QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(opened / 96.0); }, 30000),
                  qPrintable("opened: " + paint.State()));
         const QPointF openedAt = QPointF(ClientPlace(paint)) / (opened / 96.0);
+        // Maximised once the program has handled its start: Qt writes its size steps with each
+        // geometry it asks for, and the program takes them out again as it reads that; kwin_x11
+        // maximises to the steps it has at that moment and keeps that (1920 x 1038 at 2, a
+        // pixel short), as it would for a user who maximised within that round trip.
+        QVERIFY2(paint.CaughtUp(), "the program does not answer");
         paint.SetMaximised(true);
         QVERIFY2(WaitUntil([&] { return paint.Outer() == onScreen && paint.Maximised(); }, 30000),
                  qPrintable("maximised: " + paint.State()));
