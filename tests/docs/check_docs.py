@@ -230,9 +230,9 @@ class Checker:
             self.fail(where, "no test binary or CTest test %s" % name)
         return binary
 
-    def check_function(self, where, binary, spec):
-        self.note(where, "function %s %s" % (binary, spec))
-        function, _, row = spec.partition(":")
+    def check_function(self, where, binary, named):
+        self.note(where, "function %s %s" % (binary, named))
+        function, _, row = named.partition(":")
         known = self.sources.functions.get(binary, set())
         matching = [f for f in known if fnmatch.fnmatchcase(f, function)]
         if not matching:

@@ -277,6 +277,14 @@ class TestXDesktopScale : public QObject {
 
     std::unique_ptr<VirtualScreen> screen;
 
+    // A row for each window manager, and one with none where asked.
+    static void WindowManagerRows(bool none) {
+        QTest::addColumn<QByteArray>("windowManager");
+        if (none) QTest::newRow("no window manager") << QByteArray();
+        for (const char* manager : {"mutter", "xfwm4", "kwin_x11", "openbox"})
+            QTest::newRow(manager) << QByteArray(manager);
+    }
+
     // The program on a screen of its own with no window manager, its settings from the
     // hand-written manager, opens at the first settings; the window stays 401 x 306 for a
     // while after settings with a scale it cannot take, then follows the sensible ones.
@@ -458,11 +466,7 @@ private slots:
     // The user holds the window by its title bar and moves it while the scale changes: once
     // let go, the window has its size at the new scale, where it was dropped or moved in the
     // least, and keeps following later changes.
-    void aChangeDuringAMoveIsFollowedOnceLetGo_data() {
-        QTest::addColumn<QByteArray>("windowManager");
-        for (const char* manager : {"mutter", "xfwm4", "kwin_x11", "openbox"})
-            QTest::newRow(manager) << QByteArray(manager);
-    }
+    void aChangeDuringAMoveIsFollowedOnceLetGo_data() { WindowManagerRows(false); }
     void aChangeDuringAMoveIsFollowedOnceLetGo() {
         QFETCH(QByteArray, windowManager);
         Session session("1920x1080x24", windowManager, 96);
@@ -501,11 +505,7 @@ private slots:
 
     // The user moved the window: a change of scale keeps it where the user put it, at the
     // new scale, where it fits there.
-    void theUsersOwnPlaceIsKept_data() {
-        QTest::addColumn<QByteArray>("windowManager");
-        for (const char* manager : {"", "mutter", "xfwm4", "kwin_x11", "openbox"})
-            QTest::newRow(*manager ? manager : "no window manager") << QByteArray(manager);
-    }
+    void theUsersOwnPlaceIsKept_data() { WindowManagerRows(true); }
     void theUsersOwnPlaceIsKept() {
         QFETCH(QByteArray, windowManager);
         Session session("1920x1080x24", windowManager, 96);
