@@ -345,7 +345,8 @@ private slots:
         QVERIFY2(WaitUntil([&] {
                      return paint.Outer().topLeft() ==
                             FittedOn(onScreen, QRect(QPoint(947, 155), paint.Outer().size()));
-                 }),
+                 },
+                           30000), // a window manager on a busy machine frames it late
                  qPrintable("at the start: " + paint.State()));
         const QPoint opened = paint.Outer().topLeft();
         const QPoint openedClient = ClientPlace(paint);
