@@ -11,12 +11,13 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <X11/Xatom.h>
-#include <algorithm>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -741,6 +743,21 @@ void ProgramWindow::MoveThrough(const QList<QPoint>& path) {
         XTestFakeMotionEvent(display_, DefaultScreen(display_), origin.x() + at.x(),
                              origin.y() + at.y(), CurrentTime);
     Sync();
+}
+
+double ProgramWindow::MoveThrough(const QList<QPoint>& path, int rate) {
+    const QPoint origin = Origin();
+    const auto start = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds step(1'000'000'000 / rate);
+    for (qsizetype k = 0; k < path.size(); ++k) {
+        std::this_thread::sleep_until(start + k * step); // the mouse's clock, not a wait
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), origin.x() + path[k].x(),
+                             origin.y() + path[k].y(), CurrentTime);
+        XFlush(display_);
+    }
+    Sync();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return path.size() / took.count();
 }
 
 void ProgramWindow::MoveToOnScreen(QPoint at) {

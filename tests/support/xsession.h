@@ -200,9 +200,13 @@ public:
     void Resize(int width, int height);
 
     void MoveTo(QPoint at);
-    // Through every point of the path as fast as the X server takes them, as a fast mouse
-    // moves: one round trip at the end, none between.
+    // Through every point of the path as fast as the X server takes them: one round trip at
+    // the end, none between. Faster than any mouse: the X server takes them in bursts.
     void MoveThrough(const QList<QPoint>& path);
+    // Through every point of the path as a mouse reporting at this rate moves (gaming mice
+    // report at up to 8 kHz): each motion sent on its own, on the rate's clock, and as soon
+    // as the machine allows where it lags. Returns the rate reached, in motions a second.
+    double MoveThrough(const QList<QPoint>& path, int rate);
     void MoveToOnScreen(QPoint at); // in the screen's coordinates
     // A point well away from the window where the pointer can go (on the compositor's output
     // for its client), and a move there: a compositor draws the pointer into what it shows.
@@ -213,7 +217,7 @@ public:
     // The window as a window manager or a script may treat it.
     void MoveWindow(QPoint at);
     void SetMaximised(bool maximised); // asks the window manager, as a title bar's button does
-    bool Maximised() const; // the window manager says so (_NET_WM_STATE, both ways)
+    bool Maximised() const;            // the window manager says so (_NET_WM_STATE, both ways)
     void Unmap();
     void Map();
     void Destroy(); // XDestroyWindow, as another program may

@@ -89,18 +89,19 @@ class TestWayland : public QObject {
             if (compositor != QLatin1String("kwin_wayland"))
                 return "touches go through KWin's fake input";
         }
-        // KWin drops a client that is kept from reading its socket for a few tens of
-        // milliseconds at this rate: on a busy machine the plainest Qt client as often as
-        // this program (6 of 60 strokes each, scripts/bench's soak), so there it tells of KWin
-        // and of the machine's load, not of the program. Flat out on KWin only in a soak:
-        // PAINT_FAST_STROKES asks for one (it dropped the program in the suite beside the
-        // rest, once in nine clean CI runs).
-        const bool kwinSoak = qEnvironmentVariableIsSet("PAINT_FAST_STROKES");
-        if (compositor != QLatin1String("weston") &&
-            ((function == "lastMotionOfAStrokeShows" &&
-              QByteArray(QTest::currentDataTag()) == "after 3000 motions flat out") ||
-             (function == "aFastMouseDoesNotLoseTheProgram" && !kwinSoak)))
-            return "flat out on weston, and on KWin in a soak (PAINT_FAST_STROKES)";
+        // Motions as fast as the X server takes them come to the program in bursts of
+        // thousands that no mouse makes, and a compositor drops a Qt client that is a few tens
+        // of milliseconds late reading its socket then ("error in client communication"): Qt
+        // reads it again only once its main thread has handled what it read last. weston
+        // dropped the program in 4 of 4 soaks of 30 such strokes on Debian 12 (weston 10,
+        // Qt 6.4.2) and in 4 of 8 on Debian 13 (weston 14, Qt 6.8.2), on idle cores,
+        // 2026-12-18. So flat out only in a soak (PAINT_FAST_STROKES), as a measurement. At
+        // 8 kHz, with busy loops on two of the four cores, none of 90 strokes each was dropped
+        // by weston 10 or KWin 5.27 (Debian 12), nor by weston 14 or KWin 6.3 (Debian 13).
+        if (!qEnvironmentVariableIsSet("PAINT_FAST_STROKES") &&
+            function == "lastMotionOfAStrokeShows" &&
+            QByteArray(QTest::currentDataTag()) == "after 3000 motions flat out")
+            return "flat out in a soak only (PAINT_FAST_STROKES)";
         return nullptr;
     }
 
@@ -258,14 +259,16 @@ private slots:
     // painting at once.
     void lastMotionOfAStrokeShows_data() {
         QTest::addColumn<int>("motionsBefore");
-        QTest::addColumn<bool>("flatOut"); // as fast as the X server takes them, else 1 kHz
-        QTest::newRow("one motion after a press") << 0 << false;
-        QTest::newRow("after 300 motions at 1 kHz") << 300 << false;
-        QTest::newRow("after 3000 motions flat out") << 3000 << true;
+        QTest::addColumn<int>("rate"); // motions a second, 0: as fast as the X server takes them
+        QTest::newRow("one motion after a press") << 0 << 1000;
+        QTest::newRow("after 300 motions at 1 kHz") << 300 << 1000;
+        QTest::newRow("after 3000 motions at 8 kHz") << 3000 << 8000;
+        QTest::newRow("after 3000 motions flat out") << 3000 << 0;
     }
     void lastMotionOfAStrokeShows() {
         QFETCH(int, motionsBefore);
-        QFETCH(bool, flatOut);
+        QFETCH(int, rate);
+        const bool flatOut = rate == 0;
         QVERIFY2(ClickDown(kPencil), "ceruzka does not go down");
         QFile output(log);
         QVERIFY(output.open(QIODevice::ReadOnly));
@@ -280,11 +283,8 @@ private slots:
         }
         if (flatOut)
             paint->MoveThrough(path);
-        else
-            for (QPoint at : path) {
-                paint->MoveTo(at);
-                QThread::usleep(1000);
-            }
+        else if (!path.isEmpty())
+            qInfo("%.0f motions a second", paint->MoveThrough(path, rate));
         paint->MoveTo(P(20, 200)); // from (20, 20) down, where nothing was drawn
         const bool shown =
             paint->WaitFor([](const QImage& i) { return i.pixel(P(20, 150)) == kBlack; });
@@ -297,13 +297,21 @@ private slots:
         const WaylandTraffic seen = CountTraffic(output.readAll(), mark);
         qInfo("%lld motions, %lld commits, %lld frame callbacks", qlonglong(seen.motions),
               qlonglong(seen.commits), qlonglong(seen.frames));
-        // At 1 kHz every motion reaches the program; flat out the compositor may merge some.
-        QVERIFY2(seen.motions * (flatOut ? 4 : 1) >= motionsBefore,
-                 qPrintable(QString("%1 motions reached %2").arg(seen.motions).arg(compositor)));
-        // At 1 kHz each motion comes on its own, and has its commit (about 19 in a repaint of
-        // weston's): no more than one each. Flat out, weston passes the motions on in bursts as
-        // it reads them from the X server, many to a pass of the program's event loop, and they
-        // share a commit (under the sanitizers too: the program is only slower to take them in).
+        // At a mouse's rate every move reaches the program (not a motion to where the pointer
+        // is already: at the path's turns); flat out the compositor may merge some.
+        qsizetype moves = 0;
+        for (qsizetype i = 0; i < path.size(); ++i)
+            moves += path[i] != (i ? path[i - 1] : P(20, 20));
+        QVERIFY2(seen.motions * (flatOut ? 4 : 1) >= moves,
+                 qPrintable(QString("%1 motions of %2 moves reached %3")
+                                .arg(seen.motions)
+                                .arg(moves)
+                                .arg(compositor)));
+        // At a mouse's rate each motion comes on its own, and has at most a commit of its own
+        // (about 19 in a repaint of weston's at 1 kHz). Flat out, weston passes the motions on in
+        // bursts as it reads them from the X server, many to a pass of the program's event loop,
+        // and they share a commit (under the sanitizers too: the program is only slower to take
+        // them in).
         QVERIFY2(
             seen.commits <= seen.motions + 4,
             qPrintable(QString("%1 commits for %2 motions").arg(seen.commits).arg(seen.motions)));
@@ -315,14 +323,17 @@ private slots:
                                     .arg(seen.frames)));
     }
 
-    // A fast mouse (gaming mice report at up to 8 kHz): strokes of thousands of motions as
-    // fast as the X server takes them, the compositor passing each on as it comes. The program
-    // stays connected and each stroke is drawn to its end. PAINT_FAST_STROKES=30 beside a CPU
-    // hog makes a soak of it, on KWin too (where KWin 5.27 can still drop a client kept from
-    // reading its socket for a few tens of milliseconds, see the README); one stroke on weston
-    // otherwise.
+    // A fast mouse: gaming mice report at up to 8 kHz. Strokes of 3,000 motions at that rate,
+    // the compositor passing each on as it comes: the program stays connected and each stroke
+    // is drawn to its end. PAINT_FAST_STROKES=N makes a soak of N strokes (beside a CPU hog,
+    // on KWin too), PAINT_FAST_RATE another rate, 0 for motions as fast as the X server takes
+    // them: there the compositor can drop a Qt client, see NotHere().
     void aFastMouseDoesNotLoseTheProgram() {
-        const int strokes = std::max(1, qEnvironmentVariableIntValue("PAINT_FAST_STROKES"));
+        const int strokes = qEnvironmentVariableIsSet("PAINT_FAST_STROKES")
+                                ? std::max(1, qEnvironmentVariableIntValue("PAINT_FAST_STROKES"))
+                                : 3;
+        bool given = false;
+        const int rate = qEnvironmentVariableIntValue("PAINT_FAST_RATE", &given);
         QVERIFY2(ClickDown(kPencil), "ceruzka does not go down");
         for (int stroke = 0; stroke < strokes; ++stroke) {
             const int y = 10 + stroke * 7 % 200;
@@ -333,7 +344,11 @@ private slots:
                 const int along = i % 700;
                 path << P(10 + (along < 350 ? along : 699 - along), y + i % 3);
             }
-            paint->MoveThrough(path);
+            if (given && rate == 0)
+                paint->MoveThrough(path);
+            else
+                qInfo("stroke %d: %.0f motions a second", stroke + 1,
+                      paint->MoveThrough(path, given ? rate : 8000));
             const QPoint last = path.last();
             const QPoint below = last + QPoint(0, 20); // straight down, where nothing was drawn
             paint->MoveTo(below);
@@ -347,7 +362,10 @@ private slots:
                 paint->WaitFor(
                     [&](const QImage& i) { return i.pixel(below - QPoint(0, 4)) == kBlack; },
                     10000),
-                "the stroke is drawn to its end");
+                qPrintable(QString("stroke %1 of %2 is drawn to its end%3")
+                               .arg(stroke + 1)
+                               .arg(strokes)
+                               .arg(paint->Alive() ? "" : " (the program has ended since)")));
         }
     }
 
