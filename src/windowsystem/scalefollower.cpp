@@ -3,6 +3,7 @@
 #include "windowsystem/x11desktop.h"
 
 #include <QBackingStore>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -11,6 +12,10 @@
 #include <cstdlib>
 #include <optional>
 #include <utility>
+
+// What the model is told and what it asks, for a maintainer tracing an order of events:
+// QT_LOGGING_RULES=paint.scale.debug=true (how the kwin_x11 ask answered late was found).
+Q_LOGGING_CATEGORY(lcScale, "paint.scale", QtWarningMsg)
 
 namespace {
 
@@ -56,6 +61,8 @@ void TScaleFollower::Fit() {
 void TScaleFollower::Framed(QPoint placed, const QMargins& frame) {
     asked_ = {}; // what was asked before is asked again with the frame
     place_ = placed + QPoint(frame.left(), frame.top());
+    qCDebug(lcScale) << "framed" << placed << frame << "place" << place_ << "maximising"
+                     << Maximising();
     if (Maximising()) return; // framed as it is maximised: fitted once restored
     // It opened where the first fit put it; that is the place kept from now on.
     if (const std::optional<QPoint> at = Ask(false, false)) place_ = *at;
@@ -131,7 +138,10 @@ std::optional<QPoint> TScaleFollower::Ask(bool keepPlace, bool scaleChanged) {
     if (!scaleChanged && asked_.isEmpty() && now == Native(at, origin, scale) &&
         Native(window_.size(), scale) == wanted.size())
         return at; // it is there
-    if (asked_.isEmpty()) ours_ = {now};
+    // The places asked for stay ours until the window system has answered: an ask made
+    // again with the frame (Framed) comes while the first is on its way, and its answer is
+    // no drag of the user's (kwin_x11 on busy cores: the window kept a title bar too high).
+    if (asked_.isEmpty()) ours_ << now;
     asked_ = wanted.size();
     ours_ << Native(at, origin, scale);
     keepPlace_ = keepPlace_ || keepPlace;
@@ -140,6 +150,8 @@ std::optional<QPoint> TScaleFollower::Ask(bool keepPlace, bool scaleChanged) {
     // at 1.5, where 459 cannot be had and mutter makes it 458. From the size asked, every
     // step lands on it.
     window_.setBaseSize(size);
+    qCDebug(lcScale) << "ask" << at << size << "place" << place_ << "keep" << keepPlace << "scale"
+                     << scale << "frame" << frame;
     handle->setGeometry(QRect(at, size));
     return at;
 }
@@ -163,6 +175,9 @@ void TScaleFollower::Follow() {
 
 void TScaleFollower::Reported() {
     const QScreen* screen = window_.screen();
+    qCDebug(lcScale) << "reported" << window_.geometry() << window_.windowState() << "scale"
+                     << (screen ? screen->devicePixelRatio() : 0) << "followed" << followed_
+                     << "asked" << asked_ << ours_ << "place" << place_;
     // Read at a scale Qt has taken and not yet told of: at neither scale.
     if (!screen || !Normal() || screen->devicePixelRatio() != followed_) return;
     const double scale = followed_;
@@ -207,5 +222,6 @@ void TScaleFollower::Reported() {
 }
 
 void TScaleFollower::StateChanged() {
+    qCDebug(lcScale) << "state" << window_.windowState() << "refit" << refit_;
     if (Normal() && std::exchange(refit_, false)) Ask(true, true);
 }

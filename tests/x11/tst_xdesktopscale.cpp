@@ -342,11 +342,12 @@ private slots:
         ProgramWindow& paint = *session.paint;
         SettingsManager& settings = *session.settings;
         const QRect onScreen = ScreenOf(screenSize);
-        QVERIFY2(WaitUntil([&] {
-                     return paint.Outer().topLeft() ==
-                            FittedOn(onScreen, QRect(QPoint(947, 155), paint.Outer().size()));
-                 },
-                           30000), // a window manager on a busy machine frames it late
+        QVERIFY2(WaitUntil(
+                     [&] {
+                         return paint.Outer().topLeft() ==
+                                FittedOn(onScreen, QRect(QPoint(947, 155), paint.Outer().size()));
+                     },
+                     30000), // a window manager on a busy machine frames it late
                  qPrintable("at the start: " + paint.State()));
         const QPoint opened = paint.Outer().topLeft();
         const QPoint openedClient = ClientPlace(paint);
@@ -425,9 +426,23 @@ private slots:
         ProgramWindow& paint = *session.paint;
         SettingsManager& settings = *session.settings;
         const QRect onScreen(0, 0, 1920, 1080);
-        QVERIFY2(WaitUntil([&] { return paint.Size() == ExpectedSize(opened / 96.0); }, 30000),
+        // Opened where it opens, the frame at the designed place scaled and fitted: the
+        // window manager frames the window after it is placed, and the program fits it again
+        // with its frame (read before that, the client was a title bar higher, kwin_x11 with
+        // busy loops on the test's cores, 4 of 8 runs).
+        const double openScale = opened / 96.0;
+        QVERIFY2(WaitUntil(
+                     [&] {
+                         const QRect designed((QPointF(947, 155) * openScale).toPoint(),
+                                              paint.Outer().size());
+                         return paint.Size() == ExpectedSize(openScale) &&
+                                !paint.Frame().isNull() &&
+                                AtPlace(paint.Outer().topLeft(), FittedOn(onScreen, designed),
+                                        openScale, 1);
+                     },
+                     30000),
                  qPrintable("opened: " + paint.State()));
-        const QPointF openedAt = QPointF(ClientPlace(paint)) / (opened / 96.0);
+        const QPointF openedAt = QPointF(ClientPlace(paint)) / openScale;
         // Maximised once the program has handled its start: Qt writes its size steps with each
         // geometry it asks for, and the program takes them out again as it reads that; kwin_x11
         // maximises to the steps it has at that moment and keeps that (1920 x 1038 at 2, a

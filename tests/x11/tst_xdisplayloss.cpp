@@ -59,7 +59,8 @@ bool WindowShows(const std::string& display) {
 
 // An X display of its own that stands between one client and a real X server: it passes on
 // the connection's setup and then this many bytes of the server's answers (all the client
-// sends goes through), then ends the connection and is gone, as a server that ends is.
+// sends goes through), then ends the connection and is gone, as a server that ends is (its lock
+// file kept: see the destructor).
 class VanishingDisplay {
 public:
     VanishingDisplay(const std::string& server, size_t bytesAfterSetup) : extra_(bytesAfterSetup) {
@@ -93,6 +94,11 @@ public:
         done_ = true;
         if (thread_.joinable()) thread_.join();
         Vanish();
+        // The number stays taken until the test has its answer: another test's X server
+        // beside this one takes the first free number, and the program's check of whether
+        // the display still answers reached that one (the suite on six busy cores: "cannot
+        // use the display platform" in place of "went away").
+        if (!lock_.empty()) unlink(lock_.c_str());
     }
     bool ok() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
@@ -125,9 +131,7 @@ private:
         if (listener_ >= 0) close(listener_);
         listener_ = -1;
         if (!path_.empty()) unlink(path_.c_str());
-        if (!lock_.empty()) unlink(lock_.c_str());
         path_.clear();
-        lock_.clear();
     }
     void Serve(const std::string& serverPath) {
         pollfd waiting{listener_, POLLIN, 0};
