@@ -89,15 +89,16 @@ class TestWayland : public QObject {
             if (compositor != QLatin1String("kwin_wayland"))
                 return "touches go through KWin's fake input";
         }
-        // Motions as fast as the X server takes them come to the program in bursts of
-        // thousands that no mouse makes, and a compositor drops a Qt client that is a few tens
-        // of milliseconds late reading its socket then ("error in client communication"): Qt
-        // reads it again only once its main thread has handled what it read last. weston
-        // dropped the program in 4 of 4 soaks of 30 such strokes on Debian 12 (weston 10,
-        // Qt 6.4.2) and in 4 of 8 on Debian 13 (weston 14, Qt 6.8.2), on idle cores,
-        // 2026-12-18. So flat out only in a soak (PAINT_FAST_STROKES), as a measurement. At
-        // 8 kHz, with busy loops on two of the four cores, none of 90 strokes each was dropped
-        // by weston 10 or KWin 5.27 (Debian 12), nor by weston 14 or KWin 6.3 (Debian 13).
+        // Motions as fast as the X server takes them come in bursts that no mouse makes, and
+        // overflow the compositor's buffer for the client (weston 14: "Data too big for buffer
+        // (4088 + 20 > 4096)"), which drops it ("error in client communication"): Qt's plainest
+        // drawing as often as this program, a bare libwayland client less (wldrive's strokes of
+        // 3,000 at 35 to 75 kHz, Debian 13 idle, 2026-12-18: this program 6 of 164, qtscribble 9 of
+        // 156, the bare client 2 of 192; with a busy loop beside, all three nearly every stroke).
+        // Here weston dropped the program in 4 of 4 soaks of 30 such strokes on Debian 12 and 4 of
+        // 8 on Debian 13. So flat out only in a soak (PAINT_FAST_STROKES), as a measurement. At 8
+        // kHz, with busy loops on two of the four cores, none of 90 strokes each was dropped by
+        // weston 10 or KWin 5.27 (Debian 12), nor by weston 14 or KWin 6.3 (Debian 13).
         if (!qEnvironmentVariableIsSet("PAINT_FAST_STROKES") &&
             function == "lastMotionOfAStrokeShows" &&
             QByteArray(QTest::currentDataTag()) == "after 3000 motions flat out")
