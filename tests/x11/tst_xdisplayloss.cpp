@@ -70,12 +70,21 @@ public:
         const int last = qEnvironmentVariableIsSet("PAINT_X_DISPLAYS")
                              ? qEnvironmentVariable("PAINT_X_DISPLAYS").section('-', 1, 1).toInt()
                              : 699;
-        // A display number no X server has: its lock file is ours, as an X server's would be.
+        // A display number no X server has: its lock file is ours, written as an X server
+        // writes it, its process id in eleven characters. An X server takes a lock it cannot
+        // read a live process from as stale, and the display with it: empty, another test's
+        // Xvfb took the number from under this one, and the program opened its window there.
+        const std::string pid = QString::asprintf("%10d\n", int(getpid())).toStdString();
         for (int number = first; number <= last && listener_ < 0; ++number) {
             const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
             const int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444);
             if (fd < 0) continue;
+            const bool written = write(fd, pid.data(), pid.size()) == ssize_t(pid.size());
             close(fd);
+            if (!written) {
+                unlink(lock.c_str());
+                continue;
+            }
             const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
             const int listener = Listen(path);
             if (listener < 0) {
