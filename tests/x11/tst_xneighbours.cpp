@@ -121,15 +121,25 @@ private slots:
 
     // Resizes to the largest size X allows, sent while the program is stopped, so that they
     // all wait for it as for a program far behind: it never holds the memory of a window
-    // that large (4 GiB), only of one as large as the screen, and goes on drawing.
+    // that large (4 GiB), only of one as large as the screen, and goes on drawing. With the
+    // huge size last, Qt would paint the window at it before anything could ask it back
+    // (4,138 MiB held without the ask at the configuration, Qt 6.4.2).
+    void hugeSizesWhileBehindCostNoMoreThanTheScreen_data() {
+        QTest::addColumn<bool>("hugeLast");
+        QTest::newRow("between small sizes") << false;
+        QTest::newRow("the last one huge") << true;
+    }
     void hugeSizesWhileBehindCostNoMoreThanTheScreen() {
+        QFETCH(bool, hugeLast);
         ProgramWindow paint(*screen, PAINT_EXECUTABLE);
         QVERIFY2(paint.ok(), qPrintable(paint.error()));
         const long idle = paint.PeakResidentKiB();
         paint.Pause();
         for (int i = 0; i < 20; ++i) {
-            paint.Resize(32767, 32767);
-            paint.Resize(kClientSize.width() + i, kClientSize.height());
+            const QSize small(kClientSize.width() + i, kClientSize.height());
+            for (const QSize size :
+                 hugeLast ? QList{small, QSize(32767, 32767)} : QList{QSize(32767, 32767), small})
+                paint.Resize(size.width(), size.height());
         }
         paint.Resume();
         QVERIFY2(paint.AwaitIdle(60000), "the program is still busy a minute later");
