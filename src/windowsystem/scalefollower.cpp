@@ -165,12 +165,16 @@ void TScaleFollower::Follow() {
         return;
     }
     Ask(false, true);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // Qt 6.4 leaves the backing store at its old size in the screen's pixels, and repaints
-    // only the form itself: the controls would show stale.
+    // only the form itself: the controls would show stale (theWindowFollowsTheDesktopsScale
+    // fails without either on 6.4.2, in 3 and 2 of its 12 rows). Qt 6.8.2 does both itself:
+    // the rows pass there without them (2 of 2 runs); the Qt between was not measured.
     if (QBackingStore* store = window_.backingStore()) store->resize(window_.size());
     window_.update();
     for (QWidget* control : window_.findChildren<QWidget*>())
         control->update();
+#endif
 }
 
 void TScaleFollower::Reported() {
