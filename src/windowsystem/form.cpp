@@ -48,6 +48,7 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
     case XCB_CONFIGURE_NOTIFY: {
         const auto* configured = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
         if (configured->window != window) return false;
+        QMetaObject::invokeMethod(this, &TForm::TakeTheWindowsSize, Qt::QueuedConnection);
         // In the screen's pixels, as the event gives the size; the X screen asked again only
         // for a size beyond it as last known (it grows when monitors are added).
         const QSize given(configured->width, configured->height);
@@ -134,6 +135,20 @@ bool TForm::event(QEvent* event) {
 
 void TForm::FollowScale() {
     if (follower_) follower_->Follow();
+}
+
+// Qt 6.4 takes a configuration into the desktop's pixels as it reads it, and compares it
+// with the last it took: one read at the old scale that came to the same size in the
+// desktop's pixels as the next at the new scale (401 x 306 at both) makes the next no resize,
+// and the form keeps a size it was given between (201 x 153 at 2, its backing store a
+// quarter of the window: tst_xdesktopscale aChangeDuringAMoveIsFollowedOnceLetGo under mutter,
+// the sanitizers and busy loops, 1 of 2 and 1 of 8 runs). Once Qt has read a configuration, a form
+// not at its window's size is told of a resize, and takes the window's.
+void TForm::TakeTheWindowsSize() {
+    QWindow* handle = windowHandle();
+    if (!handle || size() == handle->size()) return;
+    QResizeEvent resized(handle->size(), size());
+    QCoreApplication::sendEvent(handle, &resized);
 }
 
 void TForm::TakeDesktopSize() {

@@ -53,6 +53,7 @@ private:
     void FitIfUnmanaged();
     void FollowScale();
     void TakeDesktopSize();
+    void TakeTheWindowsSize();
 
     bool fittedInFrame_ = false;              // fitted with the window manager's frame round it
     QPoint placed_;                           // where the window was placed, frame included
