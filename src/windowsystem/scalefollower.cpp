@@ -131,9 +131,21 @@ std::optional<QPoint> TScaleFollower::Ask(bool keepPlace, bool scaleChanged) {
     if (!scaleChanged && asked_.isEmpty() && now == Native(at, origin, scale) &&
         Native(window_.size(), scale) == wanted.size())
         return at; // it is there
-    if (asked_.isEmpty()) ours_ = {now};
+    // Asks within the time the window system has to answer are one run: what each asked may
+    // still be reported after a later one was given.
+    if (!askedAt_.isValid() || askedAt_.elapsed() > kAnswerMs) {
+        ours_.clear();
+        oursLogical_.clear();
+        askedSizes_.clear();
+    }
+    if (asked_.isEmpty()) {
+        ours_ << now;
+        oursLogical_ << window_.geometry().topLeft();
+    }
     asked_ = wanted.size();
     ours_ << Native(at, origin, scale);
+    oursLogical_ << at;
+    if (!askedSizes_.contains(asked_)) askedSizes_ << asked_;
     keepPlace_ = keepPlace_ || keepPlace;
     askedAt_.start();
     // Qt announces sizes in steps of its scale rounded, from a base size: two from nothing
@@ -171,13 +183,39 @@ void TScaleFollower::Reported() {
     if (Maximising() && !fitNext_) { // a size beyond the screen held back is not maximised
         asked_ = {};
         ours_.clear();
+        oursLogical_.clear();
         return;
     }
     auto choose = [&] {
         place_ = window_.geometry().topLeft();
         size_ = window_.size().expandedTo(least_);
     };
+    const bool reframed = std::exchange(reframed_, false);
+    // Ours in the screen's pixels, or in the desktop's at a scale of the run: Qt converts a
+    // report at the scale it read it with and may hand it on after it tells of the next (at
+    // a scale of 1 after 2, mutter 48's 1118,390 as 559,195).
+    const auto near = [](const QList<QPoint>& places, QPoint at) {
+        return std::any_of(places.cbegin(), places.cend(), [&](QPoint p) { return Near(p, at); });
+    };
+    const bool placeOurs =
+        near(ours_, now.topLeft()) || near(oursLogical_, window_.geometry().topLeft());
     if (asked_.isEmpty()) {
+        // Not the user's choice either: what the window system reports at a place or a size
+        // asked in the run of asks, after the last one was given, while it has time to answer
+        // them (mutter 48 on Debian 13 answers a run so: the last ask's synthetic
+        // ConfigureNotify first, then the real ones of those before, 602 x 459 after
+        // 401 x 306, and sizes of one ask's steps and least size at the next one's scale,
+        // 604 x 460 at 1.5); nor what the window manager gives the client as it changes its
+        // frame (mutter 48's title bar follows the desktop's font size, late: 41 pixels high
+        // at 192 dpi, 39 at 96 and 144, and mutter keeps the whole frame's size, or its
+        // top-left, for it). The window asks again for the place and size chosen; a user's
+        // drag meanwhile is theirs, as while any ask stands.
+        const bool lateAnswer = askedAt_.isValid() && askedAt_.elapsed() <= kAnswerMs &&
+                                (placeOurs || askedSizes_.contains(now.size()));
+        if (lateAnswer || reframed) {
+            Ask(false, false);
+            return;
+        }
         choose();
         // Smaller than it can be, held back from a size beyond the screen (it keeps its place
         // then), or put off the screens with no window manager to bring it back (a geometry
@@ -189,19 +227,17 @@ void TScaleFollower::Reported() {
             Ask(false, false);
         return;
     }
-    const bool placeOurs =
-        std::any_of(ours_.cbegin(), ours_.cend(), [&](QPoint p) { return Near(p, now.topLeft()); });
     const bool given = Near(now.topLeft(), ours_.last()) && Near(now.size(), asked_);
     if (given || askedAt_.elapsed() > kAnswerMs) {
         asked_ = {};
-        ours_.clear();
         keepPlace_ = false;
         lastReport_ = {};
         if (!given) choose();
         return;
     }
-    if (!placeOurs && !keepPlace_) place_ = window_.geometry().topLeft(); // the user's drag
-    if (now == lastReport_) return;                                       // refused as before
+    // The user's drag, unless the window manager moved the client with its new frame.
+    if (!placeOurs && !keepPlace_ && !reframed) place_ = window_.geometry().topLeft();
+    if (now == lastReport_) return; // refused as before
     lastReport_ = now;
     Ask(false, false);
 }
