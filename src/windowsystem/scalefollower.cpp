@@ -222,8 +222,8 @@ void TScaleFollower::Reported() {
             });
         const bool placeBefore = placeOurs && !Near(now.topLeft(), ours_.last()) &&
                                  !Near(window_.geometry().topLeft(), oursLogical_.last());
-        const bool lateAnswer = askedAt_.isValid() && askedAt_.elapsed() <= kAnswerMs &&
-                                (sizeOurs || placeBefore);
+        const bool lateAnswer =
+            askedAt_.isValid() && askedAt_.elapsed() <= kAnswerMs && (sizeOurs || placeBefore);
         if (lateAnswer || reframed) {
             Ask(false, false);
             return;
