@@ -194,7 +194,11 @@ void TScaleFollower::Reported() {
         place_ = window_.geometry().topLeft();
         size_ = window_.size().expandedTo(least_);
     };
+    const auto [areas, frame] = Desktop(scale);
+    const QPoint outerAt = now.topLeft() - QPoint(frame.left(), frame.top());
+    const bool frameStayed = std::exchange(outerAt_, outerAt) == outerAt;
     const bool reframed = std::exchange(reframed_, false);
+    const bool sizeChosen = Near(now.size(), Native(size_, scale));
     // Ours in the screen's pixels, or in the desktop's at a scale of the run: Qt converts a
     // report at the scale it read it with and may hand it on after it tells of the next (at
     // a scale of 1 after 2, mutter 48's 1118,390 as 559,195).
@@ -222,9 +226,11 @@ void TScaleFollower::Reported() {
             });
         const bool placeBefore = placeOurs && !Near(now.topLeft(), ours_.last()) &&
                                  !Near(window_.geometry().topLeft(), oursLogical_.last());
-        const bool lateAnswer =
-            askedAt_.isValid() && askedAt_.elapsed() <= kAnswerMs && (sizeOurs || placeBefore);
-        if (lateAnswer || reframed) {
+        const bool lateAnswer = askedAt_.isValid() && askedAt_.elapsed() <= kAnswerMs &&
+                                ((sizeOurs && !sizeChosen) || placeBefore);
+        // A frame's new size given for it, or the client moved in a frame left where it was.
+        const bool refitted = reframed && (!sizeChosen || frameStayed);
+        if (lateAnswer || refitted) {
             Ask(false, false);
             return;
         }
@@ -233,7 +239,6 @@ void TScaleFollower::Reported() {
         // then), or put off the screens with no window manager to bring it back (a geometry
         // option may do either).
         const bool unmanaged = window_.windowHandle()->frameMargins().isNull();
-        const auto [areas, frame] = Desktop(scale);
         if (window_.size() != size_ || std::exchange(fitNext_, false) ||
             (unmanaged && !OnAreas(now.marginsAdded(frame), areas)))
             Ask(false, false);

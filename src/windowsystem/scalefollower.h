@@ -69,4 +69,5 @@ private:
     // late answer to an earlier ask.
     QList<QSize> askedSizes_;
     bool reframed_ = false; // the window manager's frame changed since the last report
+    QPoint outerAt_;        // the whole frame's top-left at the last report, likewise
 };
