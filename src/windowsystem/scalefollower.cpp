@@ -209,8 +209,9 @@ void TScaleFollower::Reported() {
         near(ours_, now.topLeft()) || near(oursLogical_, window_.geometry().topLeft());
     if (asked_.isEmpty()) {
         // Not the user's choice either: what the window system reports, while it has time to
-        // answer, of the run of asks after the last one was given: a size asked in the run, or
-        // within a size step and its rounding of one, or a place asked before the last (mutter
+        // answer, of the run of asks after the last one was given: a size other than the one
+        // chosen that was asked in the run, or is within a size step and its rounding of one
+        // asked, or a place asked before the last (mutter
         // 48 on Debian 13 answers a run so: the last ask's synthetic ConfigureNotify first,
         // then the real ones of those before, 602 x 459 after 401 x 306, at the places asked
         // then, and sizes of one ask's steps and least size at the next one's scale, 604 x 460
