@@ -209,17 +209,16 @@ void TScaleFollower::Reported() {
         near(ours_, now.topLeft()) || near(oursLogical_, window_.geometry().topLeft());
     if (asked_.isEmpty()) {
         // Not the user's choice either: what the window system reports, while it has time to
-        // answer, of the run of asks after the last one was given: a size other than the one
-        // chosen that was asked in the run, or is within a size step and its rounding of one
-        // asked, or a place asked before the last (mutter
-        // 48 on Debian 13 answers a run so: the last ask's synthetic ConfigureNotify first,
-        // then the real ones of those before, 602 x 459 after 401 x 306, at the places asked
-        // then, and sizes of one ask's steps and least size at the next one's scale, 604 x 460
-        // for 602 x 459 at 1.5); nor what the window manager gives the client as it changes
-        // its frame (mutter 48's title bar follows the desktop's font size, late: 41 pixels
-        // high at 192 dpi, 39 at 96 and 144, and mutter keeps the whole frame's size, or its
-        // top-left, for it). The window asks again for the place and size chosen; a user's
-        // drag meanwhile is theirs, as while any ask stands, and so is a size of their own.
+        // answer, of the run of asks after the last one was given: a size other than the one chosen
+        // that was asked in the run, or is within a size step and its rounding of one asked, or a
+        // place asked before the last (mutter 48 on Debian 13 answers a run so: the last ask's
+        // synthetic ConfigureNotify first, then the real ones of those before, 602 x 459 after 401
+        // x 306, at the places asked then, and sizes of one ask's steps and least size at the next
+        // one's scale, 604 x 460 for 602 x 459 at 1.5); nor what the window manager gives the
+        // client as it changes its frame (mutter 48's title bar follows the desktop's font size,
+        // late: 41 pixels high at 192 dpi, 39 at 96 and 144, and mutter keeps the whole frame's
+        // size, or its top-left, for it). The window asks again for the place and size chosen; a
+        // user's drag meanwhile is theirs, as while any ask stands, and so is a size of their own.
         const bool sizeOurs =
             std::any_of(askedSizes_.cbegin(), askedSizes_.cend(), [&](QSize asked) {
                 return std::abs(asked.width() - now.width()) <= kStepAndRounding &&
