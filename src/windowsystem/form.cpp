@@ -40,9 +40,12 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
         return false;
     case XCB_PROPERTY_NOTIFY: {
         const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (changed->window == window && changed->atom == XCB_ATOM_WM_NORMAL_HINTS &&
-            changed->state == XCB_PROPERTY_NEW_VALUE)
-            x11::TakeOutSizeSteps(window);
+        if (changed->window != window || changed->state != XCB_PROPERTY_NEW_VALUE) return false;
+        if (changed->atom == XCB_ATOM_WM_NORMAL_HINTS) x11::TakeOutSizeSteps(window);
+        // A window manager sets the frame's extents before it moves or resizes the client for
+        // a new frame, so this comes before that report. The first frame is fitted to as it is.
+        if (follower_ && fittedInFrame_ && changed->atom == x11::FrameExtentsAtom())
+            follower_->Reframed();
         return false;
     }
     case XCB_CONFIGURE_NOTIFY: {

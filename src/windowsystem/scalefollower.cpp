@@ -42,6 +42,10 @@ bool Near(QSize a, QSize b) {
 // less: 60 moves 10 ms apart in tst_xdesktopscale.
 constexpr qint64 kAnswerMs = 3000;
 
+// How far a window manager may size the window from what was asked by Qt's size steps (the
+// scale rounded up: 2 at 1.5 and 2) and their rounding, in the screen's pixels.
+constexpr int kStepAndRounding = 3;
+
 } // namespace
 
 TScaleFollower::TScaleFollower(QWidget& window, QSize least)
@@ -138,12 +142,23 @@ std::optional<QPoint> TScaleFollower::Ask(bool keepPlace, bool scaleChanged) {
     if (!scaleChanged && asked_.isEmpty() && now == Native(at, origin, scale) &&
         Native(window_.size(), scale) == wanted.size())
         return at; // it is there
-    // The places asked for stay ours until the window system has answered: an ask made
-    // again with the frame (Framed) comes while the first is on its way, and its answer is
-    // no drag of the user's (kwin_x11 on busy cores: the window kept a title bar too high).
-    if (asked_.isEmpty()) ours_ << now;
+    // Asks within the time the window system has to answer are one run: what each asked may
+    // still be reported after a later one was given (mutter 48, see Reported(); an ask made
+    // again with the frame, Framed(), while the first is on its way: its answer taken for the
+    // user's drag kept the window a title bar too high under kwin_x11 on busy cores).
+    if (!askedAt_.isValid() || askedAt_.elapsed() > kAnswerMs) {
+        ours_.clear();
+        oursLogical_.clear();
+        askedSizes_.clear();
+    }
+    if (asked_.isEmpty()) {
+        ours_ << now;
+        oursLogical_ << window_.geometry().topLeft();
+    }
     asked_ = wanted.size();
     ours_ << Native(at, origin, scale);
+    oursLogical_ << at;
+    if (!askedSizes_.contains(asked_)) askedSizes_ << asked_;
     keepPlace_ = keepPlace_ || keepPlace;
     askedAt_.start();
     // Qt announces sizes in steps of its scale rounded, from a base size: two from nothing
@@ -190,37 +205,74 @@ void TScaleFollower::Reported() {
     if (Maximising() && !fitNext_) { // a size beyond the screen held back is not maximised
         asked_ = {};
         ours_.clear();
+        oursLogical_.clear();
         return;
     }
     auto choose = [&] {
         place_ = window_.geometry().topLeft();
         size_ = window_.size().expandedTo(least_);
     };
+    const auto [areas, frame] = Desktop(scale);
+    const QPoint outerAt = now.topLeft() - QPoint(frame.left(), frame.top());
+    const bool frameStayed = std::exchange(outerAt_, outerAt) == outerAt;
+    const bool reframed = std::exchange(reframed_, false);
+    const bool sizeChosen = Near(now.size(), Native(size_, scale));
+    // Ours in the screen's pixels, or in the desktop's at a scale of the run: Qt converts a
+    // report at the scale it read it with and may hand it on after it tells of the next (at
+    // a scale of 1 after 2, mutter 48's 1118,390 as 559,195).
+    const auto near = [](const QList<QPoint>& places, QPoint at) {
+        return std::any_of(places.cbegin(), places.cend(), [&](QPoint p) { return Near(p, at); });
+    };
+    const bool placeOurs =
+        near(ours_, now.topLeft()) || near(oursLogical_, window_.geometry().topLeft());
     if (asked_.isEmpty()) {
+        // Not the user's choice either: what the window system reports, while it has time to
+        // answer, of the run of asks after the last one was given: a size other than the one chosen
+        // that was asked in the run, or is within a size step and its rounding of one asked, or a
+        // place asked before the last (mutter 48 on Debian 13 answers a run so: the last ask's
+        // synthetic ConfigureNotify first, then the real ones of those before, 602 x 459 after 401
+        // x 306, at the places asked then, and sizes of one ask's steps and least size at the next
+        // one's scale, 604 x 460 for 602 x 459 at 1.5); nor what the window manager gives the
+        // client as it changes its frame (mutter 48's title bar follows the desktop's font size,
+        // late: 41 pixels high at 192 dpi, 39 at 96 and 144, and mutter keeps the whole frame's
+        // size, or its top-left, for it). The window asks again for the place and size chosen; a
+        // user's drag meanwhile is theirs, as while any ask stands, and so is a size of their own.
+        const bool sizeOurs =
+            std::any_of(askedSizes_.cbegin(), askedSizes_.cend(), [&](QSize asked) {
+                return std::abs(asked.width() - now.width()) <= kStepAndRounding &&
+                       std::abs(asked.height() - now.height()) <= kStepAndRounding;
+            });
+        const bool placeBefore = placeOurs && !Near(now.topLeft(), ours_.last()) &&
+                                 !Near(window_.geometry().topLeft(), oursLogical_.last());
+        const bool lateAnswer = askedAt_.isValid() && askedAt_.elapsed() <= kAnswerMs &&
+                                ((sizeOurs && !sizeChosen) || placeBefore);
+        // A frame's new size given for it, or the client moved in a frame left where it was.
+        const bool refitted = reframed && (!sizeChosen || frameStayed);
+        if (lateAnswer || refitted) {
+            Ask(false, false);
+            return;
+        }
         choose();
         // Smaller than it can be, held back from a size beyond the screen (it keeps its place
         // then), or put off the screens with no window manager to bring it back (a geometry
         // option may do either).
         const bool unmanaged = window_.windowHandle()->frameMargins().isNull();
-        const auto [areas, frame] = Desktop(scale);
         if (window_.size() != size_ || std::exchange(fitNext_, false) ||
             (unmanaged && !OnAreas(now.marginsAdded(frame), areas)))
             Ask(false, false);
         return;
     }
-    const bool placeOurs =
-        std::any_of(ours_.cbegin(), ours_.cend(), [&](QPoint p) { return Near(p, now.topLeft()); });
     const bool given = Near(now.topLeft(), ours_.last()) && Near(now.size(), asked_);
     if (given || askedAt_.elapsed() > kAnswerMs) {
         asked_ = {};
-        ours_.clear();
         keepPlace_ = false;
         lastReport_ = {};
         if (!given) choose();
         return;
     }
-    if (!placeOurs && !keepPlace_) place_ = window_.geometry().topLeft(); // the user's drag
-    if (now == lastReport_) return;                                       // refused as before
+    // The user's drag, unless the window manager moved the client with its new frame.
+    if (!placeOurs && !keepPlace_ && !reframed) place_ = window_.geometry().topLeft();
+    if (now == lastReport_) return; // refused as before
     lastReport_ = now;
     Ask(false, false);
 }

@@ -39,6 +39,7 @@ public:
     void Reported();                            // the window system moved or resized the window
     void StateChanged();                        // maximised, restored, minimised
     void FitOnNextReport() { fitNext_ = true; } // held back from a size beyond the screen
+    void Reframed() { reframed_ = true; }       // the framed window's frame changed
 
 private:
     // Returns the place asked for, in the desktop's pixels, or where the window is already.
@@ -59,7 +60,14 @@ private:
     // top-left asked or left behind since, and when it was asked.
     QSize asked_;
     QList<QPoint> ours_;
+    QList<QPoint> oursLogical_; // the same in the desktop's pixels, each at its ask's scale
     QElapsedTimer askedAt_;
     bool keepPlace_ = false; // reports of other places are the window manager's, not a choice
     QRect lastReport_;       // what the window system last reported while the ask stood
+    // Each size asked, in the screen's pixels, while asks follow each other within the time
+    // the window system has to answer: one of them reported after the last was given is a
+    // late answer to an earlier ask.
+    QList<QSize> askedSizes_;
+    bool reframed_ = false; // the window manager's frame changed since the last report
+    QPoint outerAt_;        // the whole frame's top-left at the last report, likewise
 };

@@ -50,6 +50,21 @@ bool Active() {
     return Connection() != nullptr;
 }
 
+unsigned FrameExtentsAtom() {
+    static xcb_connection_t* of = nullptr;
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    xcb_connection_t* connection = Connection();
+    if (!connection || connection == of) return atom;
+    constexpr char kName[] = "_NET_FRAME_EXTENTS";
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection,
+                              xcb_intern_atom(connection, false, sizeof kName - 1, kName), nullptr),
+        &std::free);
+    of = connection;
+    atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return atom;
+}
+
 QMargins FrameExtents(unsigned long window) {
     const auto e =
         Cardinals(xcb_window_t(window), "_NET_FRAME_EXTENTS", 4); // left right top bottom

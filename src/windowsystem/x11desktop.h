@@ -18,6 +18,8 @@ bool Active(); // the program runs on X11
 
 // The window manager's frame round the window (_NET_FRAME_EXTENTS); none without one.
 QMargins FrameExtents(unsigned long window);
+// The atom that property is named by, for telling its changes from others.
+unsigned FrameExtentsAtom();
 
 // The desktop's work area (_NET_WORKAREA of its first desktop), where a window manager sets one.
 std::optional<QRect> WorkArea();

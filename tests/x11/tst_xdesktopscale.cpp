@@ -8,7 +8,6 @@
 #include "support/xsession.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <X11/Xatom.h>
@@ -23,15 +22,6 @@
 #include <variant>
 
 namespace {
-
-// The major version a program says it is (`NAME --version`, "mutter 48.4"), or 0.
-int MajorVersion(const char* program) {
-    QProcess process;
-    process.start(program, {"--version"});
-    if (!process.waitForFinished(10000)) return 0;
-    const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
-    return words.size() > 1 ? words[1].split('.').value(0).toInt() : 0;
-}
 
 // A window point at a scale: the screen's pixel at the middle of the desktop's.
 QPoint Scaled(QPoint at, double scale) {
@@ -333,10 +323,6 @@ private slots:
     void theWindowFollowsTheDesktopsScale() {
         QFETCH(QByteArray, screenSize);
         QFETCH(QByteArray, windowManager);
-        // Not yet mended: mutter 48 (Debian 13) as an X11 window manager gives the window back
-        // a place 39 pixels low and a size 2 pixels high at 96 dpi after 144 and 192.
-        if (windowManager == "mutter" && MajorVersion("mutter") >= 48)
-            QSKIP("mutter 48 keeps the window off its place after a change of scale");
         Session session(screenSize.constData(), windowManager, 96);
         QVERIFY2(session.failed.isEmpty(), qPrintable(session.failed));
         ProgramWindow& paint = *session.paint;
@@ -379,9 +365,14 @@ private slots:
             QVERIFY2(onScreen.contains(paint.Outer()), qPrintable(paint.State()));
             qInfo("%d dpi: the frame at %d,%d, the client %d x %d", dpi, paint.Outer().x(),
                   paint.Outer().y(), paint.Size().width(), paint.Size().height());
+            // The whole frame where it opened, the client at its size there: waited for, as a
+            // window manager may give its frame the title bar's height at 96 dpi later than the
+            // client its place (mutter 48's frames follow the desktop's font size themselves,
+            // a title bar 41 pixels high at 192 dpi and 39 at 96).
             if (dpi == 96)
-                QVERIFY2(paint.Outer().topLeft() == opened,
-                         qPrintable("back at 96 dpi, not where it opened: " + paint.State()));
+                QVERIFY2(
+                    WaitUntil([&] { return placed() && paint.Outer().topLeft() == opened; }, 30000),
+                    qPrintable("back at 96 dpi, not where it opened: " + paint.State()));
             if (!draws) continue;
             const auto at = [scale](int x, int y) {
                 return QPoint(int(std::lround((kPicture.x() + x + 0.5) * scale - 0.5)),
@@ -826,10 +817,6 @@ private slots:
     void manyChangesInARowEndAtTheLast() {
         QFETCH(QByteArray, windowManager);
         QFETCH(int, last);
-        // Not yet mended, as above: under mutter 48 the window was seen at the last scale and
-        // then, once the program was idle, half as large again (903 x 689 at 144 dpi).
-        if (windowManager == "mutter" && MajorVersion("mutter") >= 48)
-            QSKIP("mutter 48 gives the window another size after a change of scale");
         Session session("1920x1080x24", windowManager, 96);
         QVERIFY2(session.failed.isEmpty(), qPrintable(session.failed));
         ProgramWindow& paint = *session.paint;
