@@ -175,8 +175,12 @@ void TScaleFollower::Follow() {
     const QScreen* screen = window_.screen();
     if (!screen || screen->devicePixelRatio() == followed_) return;
     followed_ = screen->devicePixelRatio();
-    if (!Normal()) {
-        refit_ = true; // the window manager's until restored
+    // The window manager's until restored: maximised, or being maximised, its frame over a
+    // whole monitor before Qt has the state (xfwm4 on a busy machine, the scale changed just
+    // after: the ask ended the maximising, and the window was restored at the old scale's
+    // size, 602 x 459 at 1).
+    if (!Normal() || Maximising()) {
+        refit_ = true;
         return;
     }
     Ask(false, true);

@@ -44,20 +44,34 @@ void Press(ProgramWindow& paint, const QList<QPoint>& path) {
     paint.CaughtUp();
 }
 
+// Chooses a tool as a user does whose click a window manager took for the window's focus
+// (on a window it has just restored or let go of: one click under xfwm4, two once under
+// mutter 48 on busy cores): clicks its button again, up to three times, until it shows
+// another face than before, the pointer away on the picture each time.
+void ChooseTool(ProgramWindow& paint, QPoint button, double scale) {
+    const QPoint away = Scaled(P(200, 200), scale);
+    const QRect face(Scaled(button - QPoint(12, 6), scale), Scaled(button + QPoint(12, 6), scale));
+    paint.MoveTo(away);
+    paint.CaughtUp();
+    const QImage before = paint.Grab().copy(face);
+    for (int click = 0; click < 3; ++click) {
+        Press(paint, {Scaled(button, scale)});
+        paint.MoveTo(away);
+        if (paint.WaitFor([&](const QImage& i) { return i.copy(face) != before; }, 2000)) return;
+    }
+}
+
 // Whether the program still draws, the window at that scale: a line chosen with "ciara" and
 // dragged shows, and the pencil's stroke too.
 bool DrawsALine(ProgramWindow& paint, double scale = 1) {
-    // A window manager may take the first click on a window it has just restored or let go
-    // of for its focus: that one lands on the picture, where it draws nothing.
-    Press(paint, {Scaled(P(200, 200), scale)});
-    Press(paint, {Scaled(kLine, scale)});
+    ChooseTool(paint, kLine, scale);
     Press(paint, {Scaled(P(300, 20), scale), Scaled(P(370, 20), scale)});
     if (!paint.WaitFor(
             [&](const QImage& i) { return i.pixel(Scaled(P(370, 20), scale)) == kBlack; })) {
         qWarning("the screen as it was: %s", qPrintable(paint.SaveShot("draws-line")));
         return false;
     }
-    Press(paint, {Scaled(kPencil, scale)});
+    ChooseTool(paint, kPencil, scale);
     Press(paint, {Scaled(P(300, 60), scale), Scaled(P(335, 60), scale), Scaled(P(370, 60), scale)});
     if (paint.WaitFor(
             [&](const QImage& i) { return i.pixel(Scaled(P(350, 60), scale)) == kBlack; }))
