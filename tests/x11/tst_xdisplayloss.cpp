@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -85,15 +86,24 @@ public:
                 unlink(lock.c_str());
                 continue;
             }
+            // Both names an X server listens on, and libxcb tries the abstract one first: a
+            // server still holding that name (its lock and socket file gone) would get the
+            // program instead of this display.
             const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
-            const int listener = Listen(path);
-            if (listener < 0) {
+            const int listener = Listen(path, false), abstract = Listen(path, true);
+            if (listener < 0 || abstract < 0) {
+                if (listener >= 0) {
+                    close(listener);
+                    unlink(path.c_str());
+                }
+                if (abstract >= 0) close(abstract);
                 unlink(lock.c_str());
                 continue;
             }
             lock_ = lock;
             path_ = path;
             listener_ = listener;
+            abstract_ = abstract;
             display_ = ":" + std::to_string(number);
         }
         const std::string serverPath = "/tmp/.X11-unix/X" + server.substr(1);
@@ -113,13 +123,17 @@ public:
     const std::string& display() const { return display_; }
 
 private:
-    static int Listen(const std::string& path) {
+    // On the socket file, or on the abstract name of the same path (a leading NUL).
+    static int Listen(const std::string& path, bool abstract) {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(fd, 4) != 0) {
+        std::strncpy(address.sun_path + (abstract ? 1 : 0), path.c_str(),
+                     sizeof address.sun_path - 2);
+        const socklen_t length = abstract
+                                     ? socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size())
+                                     : socklen_t(sizeof address);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 4) != 0) {
             close(fd);
             return -1;
         }
@@ -138,16 +152,17 @@ private:
     }
     void Vanish() {
         if (listener_ >= 0) close(listener_);
-        listener_ = -1;
+        if (abstract_ >= 0) close(abstract_);
+        listener_ = abstract_ = -1;
         if (!path_.empty()) unlink(path_.c_str());
         path_.clear();
     }
     void Serve(const std::string& serverPath) {
-        pollfd waiting{listener_, POLLIN, 0};
-        while (!done_ && poll(&waiting, 1, 100) <= 0) {
+        pollfd waiting[2] = {{listener_, POLLIN, 0}, {abstract_, POLLIN, 0}};
+        while (!done_ && poll(waiting, 2, 100) <= 0) {
         }
         if (done_) return;
-        const int client = accept(listener_, nullptr, nullptr);
+        const int client = accept(waiting[0].revents ? listener_ : abstract_, nullptr, nullptr);
         Vanish(); // no one else gets through
         const int server = Connect(serverPath);
         QByteArray fromServer;
@@ -178,7 +193,7 @@ private:
 
     size_t extra_;
     std::string display_, path_, lock_;
-    int listener_ = -1;
+    int listener_ = -1, abstract_ = -1;
     std::atomic<bool> done_{false};
     std::thread thread_;
 };
@@ -259,18 +274,10 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("bytes");
-        // Also taken: the line for a display lost under the window. With nothing passed after
-        // the setup the program said so now and then in CI's runs of the whole suite (3 of 11,
-        // both languages at once in one), never in 10 runs of the row alone beside busy loops;
-        // why is not known yet (no window can have been shown through this display).
-        QTest::addColumn<QString>("alsoTaken");
         for (const int bytes : {0, 5000}) {
-            QTest::addRow("C, %d bytes", bytes)
-                << "C" << QString::fromUtf8(kStartEnglish) << bytes
-                << (bytes ? QString() : QString::fromUtf8(kLostEnglish));
+            QTest::addRow("C, %d bytes", bytes) << "C" << QString::fromUtf8(kStartEnglish) << bytes;
             QTest::addRow("sk_SK, %d bytes", bytes)
-                << "sk_SK.UTF-8" << QString::fromUtf8(kStartSlovak) << bytes
-                << (bytes ? QString() : QString::fromUtf8(kLostSlovak));
+                << "sk_SK.UTF-8" << QString::fromUtf8(kStartSlovak) << bytes;
         }
     }
     // An X server that lets in only the clients with its key refuses one with none, or with
@@ -327,7 +334,6 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, expected);
         QFETCH(int, bytes);
-        QFETCH(QString, alsoTaken);
         VirtualScreen screen("1024x768x24");
         QVERIFY(screen.ok());
         VanishingDisplay vanishing(screen.display(), size_t(bytes));
@@ -341,12 +347,8 @@ private slots:
         const Ending ending = HowItEnded(program);
         QVERIFY2(ending.exited, "the program did not end by itself");
         QCOMPARE(ending.status, 1);
-        const QStringList said = Lines(QString::fromStdString(output));
-        const QString display = QString::fromStdString(vanishing.display());
-        if (!alsoTaken.isEmpty() && said == QStringList{alsoTaken.arg(display)})
-            qWarning("said the display was lost under the window: %s", qPrintable(said.first()));
-        else
-            QCOMPARE(said, QStringList{expected.arg(display)});
+        QCOMPARE(Lines(QString::fromStdString(output)),
+                 QStringList{expected.arg(QString::fromStdString(vanishing.display()))});
     }
 };
 
