@@ -98,6 +98,16 @@ class TestWayland : public QObject {
         // 8 on Debian 13. So flat out only in a soak (PAINT_FAST_STROKES), as a measurement. At 8
         // kHz, with busy loops on two of the four cores, none of 90 strokes each was dropped by
         // weston 10 or KWin 5.27 (Debian 12), nor by weston 14 or KWin 6.3 (Debian 13).
+#if defined(__SANITIZE_ADDRESS__)
+        // Under the sanitizers the program takes each motion several times slower than a
+        // user's build does, and at 8 kHz it fell behind weston, which dropped it (CI on
+        // Debian 12, the suite beside: stroke 2 of 3): a mouse's rate tells of the
+        // sanitizers there, not of the program.
+        if (function == "aFastMouseDoesNotLoseTheProgram" ||
+            (function == "lastMotionOfAStrokeShows" &&
+             QByteArray(QTest::currentDataTag()) == "after 3000 motions at 8 kHz"))
+            return "a mouse's rate under the sanitizers tells of them";
+#endif
         if (!qEnvironmentVariableIsSet("PAINT_FAST_STROKES") &&
             function == "lastMotionOfAStrokeShows" &&
             QByteArray(QTest::currentDataTag()) == "after 3000 motions flat out")
